@@ -1,0 +1,12 @@
+// The product's message box and its texts.
+#include "Brasswork.h"
+
+const wchar_t* const BwCaption = L"Brasswork 设计工具";
+const wchar_t* const BwCommunityLine = L"欢迎加入 Brasswork 用户交流群";
+CString MessageText;
+
+void ProductMessageBox(const wchar_t* text) { ProductMessageBox(text, BwCaption); }
+
+void ProductMessageBox(const wchar_t* text, const wchar_t* caption) {
+    MessageBoxW(NULL, text, caption, MB_OK | MB_TOPMOST);
+}

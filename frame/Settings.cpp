@@ -1,0 +1,76 @@
+// Where the settings live and how they are read and written.
+#include "Brasswork.h"
+
+namespace {
+
+// Full path of the plug-in file. Looked up under the deliverable's own name;
+// when that fails (another file name, another letter case) the module that
+// holds this code answers, so a path never points at the host program.
+CString PluginFilePath() {
+    WCHAR path[MAX_PATH] = {0};
+    HMODULE module = GetModuleHandleW(BW_MODULE_NAME);
+    if (module) GetModuleFileNameW(module, path, MAX_PATH);
+    CString found(path);
+    CString name(BW_MODULE_NAME);
+    bool named = found.GetLength() > name.GetLength() && found.Right(name.GetLength()) == name &&
+                 found[found.GetLength() - name.GetLength() - 1] == L'\\';
+    if (!named) {
+        HMODULE self = NULL;
+        WCHAR own[MAX_PATH] = {0};
+        if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                               reinterpret_cast<LPCWSTR>(&PluginFilePath), &self))
+            GetModuleFileNameW(self, own, MAX_PATH);
+        found = own;
+    }
+    return found;
+}
+
+// The plug-in file's path with its file name replaced.
+CString BesidePluginFile(const wchar_t* replacement) {
+    CString path = PluginFilePath();
+    int slash = path.ReverseFind(L'\\');
+    return path.Left(slash + 1) + replacement;
+}
+
+}  // namespace
+
+CString ConfigFilePath(const wchar_t* file_name) { return BesidePluginFile(CString(L"BWconfig\\") + file_name); }
+
+CString PluginFolderPath(const wchar_t* folder_name) { return BesidePluginFile(folder_name); }
+
+CString TextConfigFilePath(const wchar_t* file_name) {
+    ProPath text_dir = {0};
+    ProToolkitApplTextPathGet(text_dir);
+    return CString(text_dir) + L"\\BWconfig\\" + file_name;
+}
+
+CString SettingRead(const CString& file, const wchar_t* section, const wchar_t* key) {
+    WCHAR value[255] = {0};
+    GetPrivateProfileStringW(section, key, L"", value, 255, file);
+    return CString(value);
+}
+
+CString SettingValue(const CString& file, const wchar_t* section, const wchar_t* key) {
+    CString value = SettingRead(file, section, key);
+    value.Remove(L' ');
+    return value;
+}
+
+void SettingList(const CString& file, const wchar_t* section, const wchar_t* key, CStringArray& items) {
+    CString list = SettingRead(file, section, key);
+    list.Replace(L"，", L",");
+    list.Remove(L' ');
+    items.RemoveAll();
+    int start = 0;
+    while (start <= list.GetLength()) {
+        int comma = list.Find(L',', start);
+        if (comma < 0) comma = list.GetLength();
+        CString item = list.Mid(start, comma - start);
+        if (!item.IsEmpty()) items.Add(item);
+        start = comma + 1;
+    }
+}
+
+BOOL SettingWrite(const CString& file, const wchar_t* section, const wchar_t* key, const wchar_t* value) {
+    return WritePrivateProfileStringW(section, key, value, file);
+}

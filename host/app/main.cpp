@@ -1,0 +1,86 @@
+// bwhost: the stand-in host program. It loads the registered plug-ins, plays
+// a trail and prints the transcript on standard output.
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <unistd.h>
+
+#include "sim/player.h"
+
+namespace {
+std::string self_dir() {
+    char buf[4096] = {0};
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    return std::filesystem::path(std::string(buf, n)).parent_path().string();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"bwhost - plays a recorded user session (trail) in the stand-in CAD host"};
+    sim::HostOptions options;
+    std::string trail_path;
+    std::vector<std::string> failures;
+    app.add_option("--plugin", options.registrations,
+                   "registration file (protk.dat); repeatable; default: the 5.0C9 plug-in of this build");
+    app.add_option("--workdir", options.workdir, "working directory (default: the current directory)");
+    app.add_option("--profile", options.profile,
+                   "user profile folder: registry and desktop (default: $HOME/.bwhost)");
+    app.add_option("--config", options.config, "host configuration file (config.pro)");
+    app.add_option("--version", options.version, "display version text handed to the plug-in");
+    app.add_option("--codepage", options.codepage, "ANSI code page of the simulated system (default 936)");
+    app.add_option("--fail", failures, "FUNCTION=STATUS: make a toolkit or Windows function answer STATUS");
+    app.add_option("trail", trail_path, "trail file, or - for standard input")->required();
+    CLI11_PARSE(app, argc, argv);
+
+    for (auto& f : failures) {
+        auto eq = f.find('=');
+        char* end = nullptr;
+        long v = eq == std::string::npos ? 0 : std::strtol(f.c_str() + eq + 1, &end, 10);
+        if (eq == std::string::npos || eq == 0 || !end || *end || eq + 1 == f.size()) {
+            std::cerr << "bwhost: --fail takes FUNCTION=STATUS, not '" << f << "'\n";
+            return 2;
+        }
+        options.failures.emplace_back(f.substr(0, eq), static_cast<int>(v));
+    }
+    if (options.registrations.empty())
+        options.registrations.push_back(self_dir() + "/../plugins/Brasswork5.0C9/protk.dat");
+    if (options.profile.empty()) {
+        const char* home = std::getenv("HOME");
+        options.profile = std::string(home ? home : ".") + "/.bwhost";
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options.profile, ec);
+    if (!options.workdir.empty()) options.workdir = std::filesystem::absolute(options.workdir).string();
+    for (auto& r : options.registrations) r = std::filesystem::absolute(r).string();
+    if (!options.config.empty()) options.config = std::filesystem::absolute(options.config).string();
+
+    std::string text;
+    if (trail_path == "-") {
+        std::ostringstream s;
+        s << std::cin.rdbuf();
+        text = s.str();
+    } else {
+        std::ifstream in(trail_path, std::ios::binary);
+        if (!in) {
+            std::cerr << trail_path << ": cannot read the trail\n";
+            return 2;
+        }
+        std::ostringstream s;
+        s << in.rdbuf();
+        text = s.str();
+    }
+    std::vector<sim::TrailLine> lines;
+    try {
+        lines = sim::parse_trail(text, trail_path == "-" ? "<stdin>" : trail_path);
+    } catch (const sim::TrailError& e) {
+        std::cerr << e.what() << '\n';
+        return 2;
+    }
+    sim::set_transcript_echo(&std::cout);
+    return sim::run_session(options, lines, std::cerr);
+}

@@ -1,0 +1,677 @@
+// Model files: one JSON file per model, named name.ext.N as the host writes
+// them (docs/model-files.md). Retrieve reads the highest version and brings
+// the component models along; save writes the next version.
+#include <sys/stat.h>
+
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unordered_set>
+
+#include "sim/host.h"
+#include "sim/model.h"
+#include "sim/session.h"
+#include "winsim.h"
+
+namespace sim {
+
+namespace {
+
+// ---- reading JSON --------------------------------------------------------
+
+struct Bad {
+    std::string what;
+};
+[[noreturn]] void bad(const std::string& where, const std::string& what) { throw Bad{where + ": " + what}; }
+
+int get_int(const Json& j, const std::string& where) {
+    if (!j.is_number_integer()) bad(where, "not a whole number");
+    if (j.is_number_unsigned()) {
+        auto v = j.get<unsigned long long>();
+        if (v > static_cast<unsigned long long>(INT_MAX)) bad(where, "number out of range");
+        return static_cast<int>(v);
+    }
+    auto v = j.get<long long>();
+    if (v < INT_MIN || v > INT_MAX) bad(where, "number out of range");
+    return static_cast<int>(v);
+}
+
+double get_real(const Json& j, const std::string& where) {
+    if (!j.is_number()) bad(where, "not a number");
+    double v = j.get<double>();
+    if (!std::isfinite(v)) bad(where, "not a finite number");
+    return v;
+}
+
+bool get_bool(const Json& j, const std::string& where) {
+    if (!j.is_boolean()) bad(where, "not true or false");
+    return j.get<bool>();
+}
+
+std::wstring get_text(const Json& j, const std::string& where, size_t max_chars) {
+    if (!j.is_string()) bad(where, "not a text");
+    std::wstring w = wide(j.get<std::string>());
+    if (w.size() > max_chars)
+        bad(where, "longer than " + std::to_string(max_chars) + " characters");
+    return w;
+}
+
+const Json& get_array(const Json& j, const std::string& where) {
+    if (!j.is_array()) bad(where, "not a list");
+    return j;
+}
+
+// [x, y, z] (a translation) or four rows of four numbers.
+Matrix get_matrix(const Json& j, const std::string& where) {
+    Matrix m = identity_matrix();
+    if (!j.is_array()) bad(where, "not a list");
+    if (j.size() == 3 && !j[0].is_array()) {
+        for (int k = 0; k < 3; ++k) m[3][k] = get_real(j[k], where + "[" + std::to_string(k) + "]");
+        return m;
+    }
+    if (j.size() != 4) bad(where, "neither [x, y, z] nor four rows of four numbers");
+    for (int r = 0; r < 4; ++r) {
+        const Json& row = j[r];
+        std::string w = where + "[" + std::to_string(r) + "]";
+        if (!row.is_array() || row.size() != 4) bad(w, "not a row of four numbers");
+        for (int c = 0; c < 4; ++c) m[r][c] = get_real(row[c], w + "[" + std::to_string(c) + "]");
+    }
+    return m;
+}
+
+void get_point(const Json& j, const std::string& where, double out[3]) {
+    if (!j.is_array() || j.size() != 3) bad(where, "not a point [x, y, z]");
+    for (int k = 0; k < 3; ++k) out[k] = get_real(j[k], where + "[" + std::to_string(k) + "]");
+}
+
+const std::map<std::string, int>& feature_words() {
+    static const std::map<std::string, int> w = {
+        {"component", kFeatComponent}, {"csys", kFeatCsys},         {"datum-plane", 923},
+        {"datum-axis", 926},           {"datum-point", 931},        {"protrusion", 917},
+        {"cut", 915},                  {"hole", 911},               {"round", 913},
+        {"chamfer", 914},              {"sheetmetal-wall", 1001},   {"merge", 1238},
+    };
+    return w;
+}
+
+const char* param_type_word(int t) {
+    switch (t) {
+    case 50: return "real";
+    case 51: return "string";
+    case 52: return "integer";
+    case 53: return "boolean";
+    default: return nullptr;
+    }
+}
+
+bool is_identity(const Matrix& m) { return m == identity_matrix(); }
+bool is_translation(const Matrix& m) {
+    Matrix t = identity_matrix();
+    t[3] = m[3];
+    return m == t;
+}
+
+Json matrix_json(const Matrix& m) {
+    if (is_translation(m)) return Json::array({m[3][0], m[3][1], m[3][2]});
+    Json rows = Json::array();
+    for (auto& r : m) rows.push_back(Json::array({r[0], r[1], r[2], r[3]}));
+    return rows;
+}
+
+void read_param(const Json& j, const std::string& where, Param& p) {
+    if (!j.is_object()) bad(where, "not an object");
+    if (!j.contains("name")) bad(where, "no \"name\"");
+    p.name = upper_name(get_text(j["name"], where + ".name", kNameMax));
+    if (p.name.empty()) bad(where + ".name", "empty");
+    if (!j.contains("type")) bad(where, "no \"type\"");
+    std::string t = j["type"].is_string() ? j["type"].get<std::string>() : "";
+    if (t == "real") p.type = 50;
+    else if (t == "string") p.type = 51;
+    else if (t == "integer") p.type = 52;
+    else if (t == "boolean") p.type = 53;
+    else bad(where + ".type", "not one of real, string, integer, boolean");
+    if (!j.contains("value")) bad(where, "no \"value\"");
+    const Json& v = j["value"];
+    std::string vw = where + ".value";
+    switch (p.type) {
+    case 50: p.real = get_real(v, vw); break;
+    case 51: p.text = get_text(v, vw, kStringValueMax); break;
+    case 52: p.integer = get_int(v, vw); break;
+    case 53: p.boolean = get_bool(v, vw); break;
+    }
+    for (auto& el : j.items())
+        if (el.key() != "name" && el.key() != "type" && el.key() != "value") p.extra[el.key()] = el.value();
+}
+
+void read_feature(const Json& j, const std::string& where, int model_type, Feature& f) {
+    if (!j.is_object()) bad(where, "not an object");
+    if (!j.contains("id")) bad(where, "no \"id\"");
+    f.id = get_int(j["id"], where + ".id");
+    if (f.id <= 0) bad(where + ".id", "not a positive number");
+    if (!j.contains("type")) bad(where, "no \"type\"");
+    const Json& t = j["type"];
+    if (t.is_string()) {
+        auto it = feature_words().find(t.get<std::string>());
+        if (it == feature_words().end()) bad(where + ".type", "unknown feature type \"" + t.get<std::string>() + "\"");
+        f.type = it->second;
+    } else {
+        f.type = get_int(t, where + ".type");
+    }
+    for (auto& el : j.items()) {
+        const std::string& k = el.key();
+        const Json& v = el.value();
+        std::string w = where + "." + k;
+        if (k == "id" || k == "type") continue;
+        if (k == "name") f.name = get_text(v, w, kNameMax);
+        else if (k == "status") {
+            if (v.is_string()) {
+                if (v == "active") f.status = kStatusActive;
+                else if (v == "suppressed") f.status = kStatusSuppressed;
+                else bad(w, "neither active, suppressed nor a number");
+            } else {
+                f.status = get_int(v, w);
+            }
+        } else if (k == "flags") f.flags = get_int(v, w);
+        else if (k == "visible") f.visible = get_bool(v, w);
+        else if (k == "hidden") f.hidden = get_bool(v, w);
+        else if (k == "parents") {
+            for (size_t i = 0; i < get_array(v, w).size(); ++i)
+                f.parents.push_back(get_int(v[i], w + "[" + std::to_string(i) + "]"));
+        } else if (k == "model" && f.type == kFeatComponent) {
+            if (!v.is_string()) bad(w, "not a text");
+            std::string base, ext;
+            int ver = 0;
+            std::string s = v.get<std::string>();
+            if (!split_file_name(s, &base, &ext, &ver) || ver != 0 ||
+                (type_of_extension(ext) != kPart && type_of_extension(ext) != kAssembly))
+                bad(w, "not a model name with extension .prt or .asm");
+            f.comp_name = upper_name(wide(base));
+            if (!valid_model_name(f.comp_name)) bad(w, "not a valid model name (at most 31 characters)");
+            f.comp_type = type_of_extension(ext);
+        } else if (k == "placement" && f.type == kFeatComponent) f.placement = get_matrix(v, w);
+        else if (k == "matrix" && f.type == kFeatCsys) f.placement = get_matrix(v, w);
+        else if (k == "constraints" && f.type == kFeatComponent) {
+            for (size_t i = 0; i < get_array(v, w).size(); ++i) {
+                const Json& c = v[i];
+                std::string cw = w + "[" + std::to_string(i) + "]";
+                if (!c.is_object()) bad(cw, "not an object");
+                Constraint con;
+                if (!c.contains("type")) bad(cw, "no \"type\"");
+                con.type = get_int(c["type"], cw + ".type");
+                if (c.contains("asm_ref")) con.asm_ref = get_text(c["asm_ref"], cw + ".asm_ref", kNameMax);
+                if (c.contains("comp_ref")) con.comp_ref = get_text(c["comp_ref"], cw + ".comp_ref", kNameMax);
+                if (c.contains("asm_orient")) con.asm_orient = get_int(c["asm_orient"], cw + ".asm_orient");
+                if (c.contains("comp_orient")) con.comp_orient = get_int(c["comp_orient"], cw + ".comp_orient");
+                f.constraints.push_back(con);
+            }
+        } else {
+            f.extra[k] = v;
+        }
+    }
+    if (f.type == kFeatComponent) {
+        if (model_type != kAssembly) bad(where, "components belong in an assembly");
+        if (f.comp_name.empty()) bad(where, "component without \"model\"");
+    }
+}
+
+// ---- the directory of model files -----------------------------------------
+
+// "bolt.prt" (lower case) -> version -> file name as on disk.
+using DirIndex = std::unordered_map<std::string, std::map<int, std::string>>;
+
+DirIndex scan_dir(const std::string& dir) {
+    DirIndex idx;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        std::error_code ec2;
+        if (!it->is_regular_file(ec2)) continue;
+        std::string file = it->path().filename().string();
+        std::string base, ext;
+        int ver = 0;
+        if (!split_file_name(file, &base, &ext, &ver) || !type_of_extension(ext)) continue;
+        idx[lower(base + "." + ext)][ver] = file;
+    }
+    return idx;
+}
+
+std::string shown_path(const std::string& dir, const std::string& file) {
+    if (dir == workdir()) return file;
+    return utf8(winsim::to_windows(dir + "/" + file));
+}
+
+std::string file_key(const std::wstring& name, int type) { return lower(utf8(name)) + "." + extension_of(type); }
+
+// One top-level retrieve: each folder is listed once and each missing model
+// reported once, however many components use it.
+struct Retrieval {
+    std::unordered_map<std::string, DirIndex> dirs;
+    std::unordered_set<std::string> failed;
+    std::unordered_set<ProMdl> loading;
+
+    const DirIndex& index(const std::string& dir) {
+        auto it = dirs.find(dir);
+        if (it == dirs.end()) it = dirs.emplace(dir, scan_dir(dir)).first;
+        return it->second;
+    }
+
+    // The file of a model in one folder: version -1 takes the highest.
+    bool find(const std::string& dir, const std::string& key, int version, std::string* file) {
+        const DirIndex& idx = index(dir);
+        auto it = idx.find(key);
+        if (it == idx.end() || it->second.empty()) return false;
+        if (version < 0) {
+            *file = it->second.rbegin()->second;
+            return true;
+        }
+        auto v = it->second.find(version);
+        if (v == it->second.end()) return false;
+        *file = v->second;
+        return true;
+    }
+
+    std::vector<std::string> search_dirs(const std::string& first, int type) {
+        std::vector<std::string> out{first};
+        if (workdir() != first && !workdir().empty()) out.push_back(workdir());
+        if (type == kFormat) {
+            auto it = config_options().find("pro_format_dir");
+            if (it != config_options().end())
+                for (auto& v : it->second) {
+                    std::string d = winsim::to_linux(v);
+                    if (!d.empty()) out.push_back(d);
+                }
+        }
+        return out;
+    }
+
+    ProMdl load(const std::string& dir, const std::wstring& name, int type, int version, int* status) {
+        std::string key = file_key(name, type);
+        std::string file, found_dir;
+        for (auto& d : search_dirs(dir, type))
+            if (find(d, key, version, &file)) {
+                found_dir = d;
+                break;
+            }
+        if (found_dir.empty()) {
+            std::string shown = lower(utf8(name)) + "." + extension_of(type);
+            if (version >= 0) shown += "." + std::to_string(version);
+            say("retrieve " + shown + ": no model file");
+            *status = PRO_TK_E_NOT_FOUND;
+            return nullptr;
+        }
+        std::string shown = shown_path(found_dir, file);
+        Model tmp;
+        tmp.type = type;
+        std::string error;
+        {
+            std::ifstream in(found_dir + "/" + file, std::ios::binary);
+            std::ostringstream text;
+            if (in) text << in.rdbuf();
+            if (!in) {
+                say("retrieve " + shown + ": cannot be read");
+                *status = PRO_TK_GENERAL_ERROR;
+                return nullptr;
+            }
+            Json j;
+            try {
+                j = Json::parse(text.str());
+            } catch (const Json::exception& e) {
+                std::string what = e.what();
+                auto close = what.find("] ");
+                if (what.rfind("[json.exception", 0) == 0 && close != std::string::npos) what = what.substr(close + 2);
+                say("retrieve " + shown + ": " + what);
+                *status = PRO_TK_GENERAL_ERROR;
+                return nullptr;
+            }
+            if (!model_from_json(j, tmp, &error)) {
+                say("retrieve " + shown + ": " + error);
+                *status = PRO_TK_GENERAL_ERROR;
+                return nullptr;
+            }
+        }
+        ProMdl h = create_model(name, type);
+        if (!h) {
+            say("retrieve " + shown + ": too many models in session");
+            *status = PRO_TK_OUT_OF_MEMORY;
+            return nullptr;
+        }
+        Model* m = model_of(h);
+        std::wstring shown_name = m->name;
+        int sid = m->session_id;
+        *m = std::move(tmp);
+        m->handle = h;
+        m->session_id = sid;
+        m->name = shown_name;
+        m->type = type;
+        m->origin_dir = found_dir;
+        std::string b, e;
+        split_file_name(file, &b, &e, &m->version);
+        for (auto& c : m->csys) c.owner = h;
+        for (auto& s : m->surfaces) s.owner = h;
+
+        loading.insert(h);
+        for (auto& f : m->features) {
+            if (!f.is_component()) continue;
+            f.comp = resolve(found_dir, f.comp_name, f.comp_type, shown, f.id);
+        }
+        if (type == kMfg && !m->mfg_asm_name.empty())
+            m->mfg_asm = resolve(found_dir, m->mfg_asm_name, kAssembly, shown, 0);
+        loading.erase(h);
+        *status = PRO_TK_NO_ERROR;
+        return h;
+    }
+
+    ProMdl resolve(const std::string& dir, const std::wstring& name, int type, const std::string& from, int feat_id) {
+        if (ProMdl h = find_model(name, type)) {
+            if (loading.count(h)) {
+                Model* m = model_of(h);
+                say("retrieve " + from + ": " +
+                    (feat_id ? "component " + std::to_string(feat_id) : std::string("the assembly")) +
+                    " refers back to " + utf8(m->display_name()));
+                return nullptr;
+            }
+            return h;
+        }
+        std::string key = file_key(name, type);
+        if (failed.count(key)) return nullptr;
+        int st = 0;
+        ProMdl h = load(dir, name, type, -1, &st);
+        if (!h) failed.insert(key);
+        return h;
+    }
+};
+
+std::string dump_model_text(const Json& j) {
+    auto dump = [](const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    std::string out = "{";
+    bool first = true;
+    for (auto& el : j.items()) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        out += "  " + dump(Json(el.key())) + ": ";
+        const Json& v = el.value();
+        if (v.is_array() && !v.empty() && v[0].is_object()) {
+            out += "[\n";
+            for (size_t i = 0; i < v.size(); ++i) out += "    " + dump(v[i]) + (i + 1 < v.size() ? ",\n" : "\n");
+            out += "  ]";
+        } else {
+            out += dump(v);
+        }
+    }
+    out += "\n}\n";
+    return out;
+}
+
+}  // namespace
+
+bool split_file_name(const std::string& file, std::string* base, std::string* ext, int* version) {
+    std::string rest = file;
+    int ver = 0;
+    auto dot = rest.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string last = rest.substr(dot + 1);
+    if (!last.empty() && last.size() <= 9 && last.find_first_not_of("0123456789") == std::string::npos) {
+        ver = std::stoi(last);
+        rest = rest.substr(0, dot);
+        dot = rest.rfind('.');
+        if (dot == std::string::npos) return false;
+    }
+    std::string e = rest.substr(dot + 1);
+    std::string b = rest.substr(0, dot);
+    if (b.empty() || e.empty()) return false;
+    *base = b;
+    *ext = e;
+    *version = ver;
+    return true;
+}
+
+bool model_from_json(const Json& j, Model& m, std::string* error) {
+    try {
+        if (!j.is_object()) bad("model", "not a JSON object");
+        for (auto& el : j.items()) {
+            const std::string& k = el.key();
+            const Json& v = el.value();
+            if (k == "subtype") {
+                if (v.is_string()) {
+                    if (v == "sheetmetal") m.subtype = kSubtypeSheetmetal;
+                    else if (v == "none") m.subtype = 0;
+                    else bad(k, "neither sheetmetal, none nor a number");
+                } else {
+                    m.subtype = get_int(v, k);
+                }
+                if (m.subtype == kSubtypeSheetmetal && m.type != kPart) bad(k, "only a part is sheet metal");
+            } else if (k == "skeleton") {
+                m.skeleton = get_bool(v, k);
+            } else if (k == "assembly") {
+                if (m.type != kMfg) bad(k, "only a manufacturing model has an assembly");
+                std::string s = v.is_string() ? v.get<std::string>() : "";
+                std::string base, ext;
+                int ver = 0;
+                if (!split_file_name(s, &base, &ext, &ver) || ver != 0 || type_of_extension(ext) != kAssembly)
+                    bad(k, "not an assembly name with extension .asm");
+                m.mfg_asm_name = upper_name(wide(base));
+                if (!valid_model_name(m.mfg_asm_name)) bad(k, "not a valid model name (at most 31 characters)");
+            } else if (k == "parameters") {
+                std::unordered_set<std::wstring> names;
+                for (size_t i = 0; i < get_array(v, k).size(); ++i) {
+                    Param p;
+                    std::string w = k + "[" + std::to_string(i) + "]";
+                    read_param(v[i], w, p);
+                    if (!names.insert(p.name).second) bad(w + ".name", "parameter " + utf8(p.name) + " twice");
+                    m.params.push_back(std::move(p));
+                }
+            } else if (k == "features") {
+                m.features.reserve(get_array(v, k).size());
+                for (size_t i = 0; i < v.size(); ++i) {
+                    Feature f;
+                    std::string w = k + "[" + std::to_string(i) + "]";
+                    read_feature(v[i], w, m.type, f);
+                    if (m.feature(f.id)) bad(w + ".id", "feature " + std::to_string(f.id) + " twice");
+                    m.add_feature(std::move(f));
+                }
+            } else if (k == "surfaces") {
+                std::unordered_set<int> ids;
+                for (size_t i = 0; i < get_array(v, k).size(); ++i) {
+                    const Json& s = v[i];
+                    std::string w = k + "[" + std::to_string(i) + "]";
+                    if (!s.is_object()) bad(w, "not an object");
+                    Surface srf;
+                    if (!s.contains("id")) bad(w, "no \"id\"");
+                    srf.id = get_int(s["id"], w + ".id");
+                    if (!ids.insert(srf.id).second) bad(w + ".id", "surface " + std::to_string(srf.id) + " twice");
+                    if (!s.contains("min") || !s.contains("max")) bad(w, "needs \"min\" and \"max\"");
+                    get_point(s["min"], w + ".min", srf.min);
+                    get_point(s["max"], w + ".max", srf.max);
+                    for (auto& sel : s.items()) {
+                        if (sel.key() == "feature") srf.feature_id = get_int(sel.value(), w + ".feature");
+                        else if (sel.key() != "id" && sel.key() != "min" && sel.key() != "max")
+                            srf.extra[sel.key()] = sel.value();
+                    }
+                    m.surfaces.push_back(std::move(srf));
+                }
+            } else {
+                m.extra[k] = v;
+            }
+        }
+        for (size_t i = 0; i < m.features.size(); ++i) {
+            const Feature& f = m.features[i];
+            for (int p : f.parents)
+                if (!m.feature(p))
+                    bad("features[" + std::to_string(i) + "].parents", "no feature " + std::to_string(p));
+            if (f.type == kFeatCsys) {
+                Csys c;
+                c.id = f.id + 1;
+                c.feature_id = f.id;
+                c.name = f.name;
+                c.matrix = f.placement;
+                m.csys.push_back(c);
+            }
+        }
+    } catch (const Bad& b) {
+        if (error) *error = b.what;
+        return false;
+    }
+    return true;
+}
+
+Json model_to_json(const Model& m) {
+    Json j = Json::object();
+    if (m.subtype == kSubtypeSheetmetal) j["subtype"] = "sheetmetal";
+    else if (m.subtype != 0) j["subtype"] = m.subtype;
+    if (m.skeleton) j["skeleton"] = true;
+    if (m.type == kMfg && !m.mfg_asm_name.empty()) j["assembly"] = lower(utf8(m.mfg_asm_name)) + ".asm";
+    if (!m.params.empty()) {
+        Json ps = Json::array();
+        for (auto& p : m.params) {
+            Json pj = Json::object();
+            pj["name"] = utf8(p.name);
+            pj["type"] = param_type_word(p.type) ? param_type_word(p.type) : "string";
+            switch (p.type) {
+            case 50: pj["value"] = p.real; break;
+            case 52: pj["value"] = p.integer; break;
+            case 53: pj["value"] = p.boolean; break;
+            default: pj["value"] = utf8(p.text); break;
+            }
+            for (auto& el : p.extra.items()) pj[el.key()] = el.value();
+            ps.push_back(pj);
+        }
+        j["parameters"] = ps;
+    }
+    if (!m.features.empty()) {
+        Json fs = Json::array();
+        for (auto& f : m.features) {
+            Json fj = Json::object();
+            fj["id"] = f.id;
+            std::string word;
+            for (auto& [w, t] : feature_words())
+                if (t == f.type) word = w;
+            if (!word.empty()) fj["type"] = word;
+            else fj["type"] = f.type;
+            if (!f.name.empty()) fj["name"] = utf8(f.name);
+            if (f.is_component()) fj["model"] = lower(utf8(f.comp_name)) + "." + extension_of(f.comp_type);
+            if (f.status == kStatusSuppressed) fj["status"] = "suppressed";
+            else if (f.status != kStatusActive) fj["status"] = f.status;
+            if (f.flags) fj["flags"] = f.flags;
+            if (!f.visible) fj["visible"] = false;
+            if (f.hidden) fj["hidden"] = true;
+            if (!f.parents.empty()) fj["parents"] = f.parents;
+            if (f.is_component() && !is_identity(f.placement)) fj["placement"] = matrix_json(f.placement);
+            if (f.type == kFeatCsys && !is_identity(f.placement)) fj["matrix"] = matrix_json(f.placement);
+            if (f.is_component() && !f.constraints.empty()) {
+                Json cs = Json::array();
+                for (auto& c : f.constraints) {
+                    Json cj = Json::object();
+                    cj["type"] = c.type;
+                    if (!c.asm_ref.empty()) cj["asm_ref"] = utf8(c.asm_ref);
+                    if (!c.comp_ref.empty()) cj["comp_ref"] = utf8(c.comp_ref);
+                    if (c.asm_orient != 1) cj["asm_orient"] = c.asm_orient;
+                    if (c.comp_orient != 1) cj["comp_orient"] = c.comp_orient;
+                    cs.push_back(cj);
+                }
+                fj["constraints"] = cs;
+            }
+            for (auto& el : f.extra.items()) fj[el.key()] = el.value();
+            fs.push_back(fj);
+        }
+        j["features"] = fs;
+    }
+    if (!m.surfaces.empty()) {
+        Json ss = Json::array();
+        for (auto& s : m.surfaces) {
+            Json sj = Json::object();
+            sj["id"] = s.id;
+            if (s.feature_id) sj["feature"] = s.feature_id;
+            sj["min"] = Json::array({s.min[0], s.min[1], s.min[2]});
+            sj["max"] = Json::array({s.max[0], s.max[1], s.max[2]});
+            for (auto& el : s.extra.items()) sj[el.key()] = el.value();
+            ss.push_back(sj);
+        }
+        j["surfaces"] = ss;
+    }
+    for (auto& el : m.extra.items()) j[el.key()] = el.value();
+    return j;
+}
+
+int retrieve(const std::wstring& input, int type, ProMdl* out) {
+    if (!extension_of(type)[0]) return PRO_TK_BAD_INPUTS;
+    std::string dir = workdir();
+    std::string file;
+    bool is_path = input.find_first_of(L"\\/") != std::wstring::npos || (input.size() >= 2 && input[1] == L':');
+    if (is_path) {
+        std::string linux_path;
+        if (input.find(L'\\') != std::wstring::npos || (input.size() >= 2 && input[1] == L':'))
+            linux_path = winsim::to_linux(input);
+        else
+            linux_path = utf8(input);
+        if (linux_path.empty()) {
+            say("retrieve " + utf8(input) + ": not a path");
+            return PRO_TK_BAD_INPUTS;
+        }
+        std::filesystem::path p(linux_path);
+        if (p.is_relative()) p = std::filesystem::path(workdir()) / p;
+        dir = p.parent_path().lexically_normal().string();
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        file = p.filename().string();
+    } else {
+        file = utf8(input);
+    }
+    std::string base = file, ext;
+    int version = -1;
+    int ver = 0;
+    if (split_file_name(file, &base, &ext, &ver) && type_of_extension(ext)) {
+        if (type_of_extension(ext) != type) {
+            say("retrieve " + file + ": not a " + extension_of(type) + " file");
+            return PRO_TK_BAD_INPUTS;
+        }
+        if (file.size() > base.size() + ext.size() + 1) version = ver;  // "bolt.prt.3" names one version
+    } else {
+        base = file;
+    }
+    std::wstring name = upper_name(wide(base));
+    if (!valid_model_name(name)) {
+        say("retrieve " + file + ": not a model name of 1 to 31 characters");
+        return PRO_TK_BAD_INPUTS;
+    }
+    if (ProMdl h = find_model(name, type)) {
+        if (out) *out = h;
+        return PRO_TK_NO_ERROR;
+    }
+    Retrieval r;
+    int status = PRO_TK_NO_ERROR;
+    ProMdl h = r.load(dir, name, type, version, &status);
+    if (h && out) *out = h;
+    return status;
+}
+
+int save(ProMdl handle) {
+    Model* m = model_of(handle);
+    if (!m || !extension_of(m->type)[0]) return PRO_TK_BAD_INPUTS;
+    std::string dir = m->origin_dir.empty() ? workdir() : m->origin_dir;
+    std::string key = file_key(m->name, m->type);
+    int next = m->version;
+    DirIndex idx = scan_dir(dir);
+    auto it = idx.find(key);
+    if (it != idx.end() && !it->second.empty()) next = std::max(next, it->second.rbegin()->first);
+    ++next;
+    std::string file = key + "." + std::to_string(next);
+    std::string text = dump_model_text(model_to_json(*m));
+    {
+        std::ofstream out(dir + "/" + file, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            say("file not written " + shown_path(dir, file));
+            return PRO_TK_CANT_WRITE;
+        }
+    }
+    say("file written " + shown_path(dir, file));
+    m->origin_dir = dir;
+    m->version = next;
+    m->modified = false;
+    return PRO_TK_NO_ERROR;
+}
+
+}  // namespace sim

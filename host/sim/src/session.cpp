@@ -1,0 +1,181 @@
+// Host start and stop, working directory, configuration options and the
+// general trail verbs (option, fail, show workdir/files/registry).
+#include "sim/session.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "sim/player.h"
+#include "winsim.h"
+#include <windows.h>
+
+namespace sim {
+
+namespace {
+struct SessionState {
+    std::string workdir;
+    std::map<std::string, std::vector<std::wstring>> options;
+    std::string version;
+};
+SessionState& state() {
+    static SessionState s;
+    return s;
+}
+}  // namespace
+
+const std::string& workdir() { return state().workdir; }
+
+bool change_workdir(const std::string& path) {
+    std::error_code ec;
+    auto abs = std::filesystem::absolute(path, ec);
+    if (ec || !std::filesystem::is_directory(abs, ec)) return false;
+    std::string p = abs.lexically_normal().string();
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    if (::chdir(p.c_str()) != 0) return false;
+    state().workdir = p;
+    return true;
+}
+
+std::map<std::string, std::vector<std::wstring>>& config_options() { return state().options; }
+
+bool read_config_file(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto bang = line.find('!');
+        if (bang != std::string::npos) line.erase(bang);
+        std::istringstream words(line);
+        std::string name;
+        if (!(words >> name)) continue;
+        std::string value;
+        std::getline(words, value);
+        auto first = value.find_first_not_of(" \t");
+        value = first == std::string::npos ? "" : value.substr(first);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        state().options[lower(name)].push_back(wide(value));
+    }
+    return true;
+}
+
+const std::string& host_version() { return state().version; }
+
+void start_host(const HostOptions& o) {
+    reset_all();
+    auto& st = state();
+    st = SessionState{};
+    st.version = o.version;
+    settings().thread_acp = o.codepage;
+    settings().system_acp = o.codepage;
+    settings().profile_dir = o.profile;
+    if (!o.profile.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.profile + "/Desktop", ec);
+    }
+    std::string wd = o.workdir.empty() ? std::filesystem::current_path().string() : o.workdir;
+    if (!change_workdir(wd)) trail_error("working directory " + wd + " does not exist");
+    if (!o.config.empty()) {
+        std::string err;
+        if (!read_config_file(o.config, &err)) trail_error(err);
+    }
+    for (auto& [fn, status] : o.failures) inject(fn, status);
+}
+
+void stop_host() {
+    auto live = live_counts();
+    for (auto& [kind, n] : live) say("leak " + kind + " " + std::to_string(n) + " at exit");
+}
+
+// ---- verbs -----------------------------------------------------------
+
+static sim::VerbRegistrar option_verb("option", [](const std::vector<std::string>& a) {
+    if (a.size() != 2) trail_error("option takes a name and a value");
+    config_options()[lower(a[0])] = {wide(a[1])};
+});
+
+// Test aid: make a named toolkit or Windows function answer a status ("off" clears it).
+static sim::VerbRegistrar fail_verb("fail", [](const std::vector<std::string>& a) {
+    if (a.size() != 2) trail_error("fail takes a function name and a status or 'off'");
+    if (a[1] == "off") {
+        clear_injection(a[0]);
+        return;
+    }
+    char* end = nullptr;
+    long v = std::strtol(a[1].c_str(), &end, 10);
+    if (a[1].empty() || *end) trail_error("fail: '" + a[1] + "' is not a status");
+    inject(a[0], static_cast<int>(v));
+});
+
+static sim::ShowRegistrar show_workdir("workdir", [](const std::vector<std::string>&) {
+    say("workdir " + q(winsim::to_windows(workdir()) + L"\\"));
+});
+
+static std::string resolve_trail_path(const std::string& p) {
+    if (p.size() >= 2 && p[1] == ':') return winsim::to_linux(wide(p));
+    if (!p.empty() && p[0] == '/') return p;
+    return workdir() + "/" + p;
+}
+
+static sim::ShowRegistrar show_files("files", [](const std::vector<std::string>& a) {
+    if (a.size() > 1) trail_error("show files takes at most one folder");
+    std::string dir = a.empty() ? workdir() : resolve_trail_path(a[0]);
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(dir, ec))
+        names.push_back(e.path().filename().string() + (e.is_directory() ? "/" : ""));
+    if (ec) {
+        say("files " + q(a.empty() ? std::string(".") : a[0]) + ": no such folder");
+        return;
+    }
+    std::sort(names.begin(), names.end());
+    std::string line = "files " + q(a.empty() ? std::string(".") : a[0]) + ":";
+    for (auto& n : names) line += " " + n;
+    say(line);
+});
+
+static sim::ShowRegistrar show_file("file", [](const std::vector<std::string>& a) {
+    if (a.size() != 1) trail_error("show file takes one file");
+    std::ifstream in(resolve_trail_path(a[0]), std::ios::binary);
+    if (!in) {
+        say("file " + q(a[0]) + ": missing");
+        return;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    say("file " + q(a[0]) + " bytes " + q(s.str()));
+});
+
+static sim::ShowRegistrar show_registry("registry", [](const std::vector<std::string>& a) {
+    if (a.size() != 2) trail_error("show registry takes a key under HKEY_CURRENT_USER and a value name");
+    std::wstring key = wide(a[0]), name = wide(a[1]);
+    HKEY h = nullptr;
+    std::string line = "registry HKCU\\" + a[0] + " " + a[1];
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) {
+        say(line + " missing");
+        return;
+    }
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(h, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+        RegCloseKey(h);
+        say(line + " missing");
+        return;
+    }
+    std::vector<wchar_t> buf(size / 2 + 2, 0);
+    RegQueryValueExW(h, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &size);
+    RegCloseKey(h);
+    say(line + " = " + q(std::wstring(buf.data())));
+});
+
+}  // namespace sim

@@ -1,0 +1,19 @@
+/* Host toolkit: working directory, configuration options, trail macros. */
+#ifndef PRO_CORE_H
+#define PRO_CORE_H
+#include "ProToolkit.h"
+
+PRO_BEGIN_C_DECLS
+PRO_TK_API ProError ProDirectoryCurrentGet(ProPath path);
+PRO_TK_API ProError ProDirectoryChange(const wchar_t* path);
+
+/* Options; values come back in a host array that the caller frees. */
+PRO_TK_API ProError ProConfigoptArrayGet(const wchar_t* option, ProPath** values);
+PRO_TK_API ProError ProConfigoptionGet(const wchar_t* option, ProPath value);
+PRO_TK_API ProError ProConfigoptSet(const wchar_t* option, const wchar_t* value);
+/* Older-level option reading: one value, the first. */
+PRO_TK_API ProError ProConfigoptGet(const wchar_t* option, ProPath value);
+
+PRO_TK_API ProError ProMacroLoad(const wchar_t* macro);
+PRO_END_C_DECLS
+#endif

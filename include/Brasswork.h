@@ -1,0 +1,118 @@
+// Brasswork: shared declarations of the plug-in frame used by every tool.
+#pragma once
+
+#include <ProArray.h>
+#include <ProCore.h>
+#include <ProMenuBar.h>
+#include <ProMessage.h>
+#include <ProToolkit.h>
+#include <ProUI.h>
+#include <ProUtil.h>
+
+#include <afx.h>
+#include <windows.h>
+
+// The deliverable's own name: the plug-in file looks itself up by it.
+#if PRO_TK_LEVEL >= 509
+#define BW_BUILD_NAME L"5.0C9"
+#else
+#define BW_BUILD_NAME L"5.0C3"
+#endif
+#define BW_MODULE_NAME L"Brasswork" BW_BUILD_NAME L".dll"
+
+#define BW_MENU_FILE L"bwMenu.txt"
+#define BW_MSG_FILE L"bwmsg_display.txt"
+
+// ---- start-up and shut-down ------------------------------------------
+extern CString HostVersion;
+extern const UINT_PTR LastDirTimerId;
+extern "C" int user_initialize(int argc, char* argv[], char* version, char* build, wchar_t err_buff[80]);
+extern "C" void user_terminate(void);
+int RegStringValueCompare(const char* key_path, const char* value_name, const wchar_t* expected);
+int RegStringValueSet(const char* key_path, const char* value_name, const wchar_t* value);
+void OkButtonAction(char* dialog, char* component, ProAppData appdata);
+void CALLBACK LastDirTimerProc(HWND window, UINT message, UINT_PTR timer_id, DWORD time);
+
+// ---- availability -----------------------------------------------------
+uiCmdAccessState ModelModeAccess(uiCmdAccessMode access_mode);
+uiCmdAccessState ColorModeAccess(uiCmdAccessMode access_mode);
+uiCmdAccessState PartAsmModeAccess(uiCmdAccessMode access_mode);
+uiCmdAccessState DrawingModeAccess(uiCmdAccessMode access_mode);
+uiCmdAccessState AlwaysAccess(uiCmdAccessMode access_mode);
+
+// ---- settings ---------------------------------------------------------
+// Settings file beside the plug-in file: <plug-in folder>\BWconfig\<name>.
+CString ConfigFilePath(const wchar_t* file_name);
+// Settings file under the registered text directory: <text dir>\BWconfig\<name>.
+CString TextConfigFilePath(const wchar_t* file_name);
+// A folder beside the plug-in file ("tp", "bwudf").
+CString PluginFolderPath(const wchar_t* folder_name);
+// One setting as stored (empty when the file, section or key is missing).
+CString SettingRead(const CString& file, const wchar_t* section, const wchar_t* key);
+// A setting read with the key "value" or "content": every space removed.
+CString SettingValue(const CString& file, const wchar_t* section, const wchar_t* key);
+// A comma list: "，" taken as ",", spaces removed, empty items dropped.
+void SettingList(const CString& file, const wchar_t* section, const wchar_t* key, CStringArray& items);
+BOOL SettingWrite(const CString& file, const wchar_t* section, const wchar_t* key, const wchar_t* value);
+
+// ---- message boxes ----------------------------------------------------
+extern const wchar_t* const BwCaption;        // product caption
+extern const wchar_t* const BwCommunityLine;  // follows "|" in success texts
+extern CString MessageText;                   // shared composition buffer of the tools
+// Top-most box with the product caption and no owner.
+void ProductMessageBox(const wchar_t* text);
+void ProductMessageBox(const wchar_t* text, const wchar_t* caption);
+
+// ---- command actions ---------------------------------------------------
+#define BW_ACTION(name) int name(uiCmdCmdId command, uiCmdValue* value, void* data)
+BW_ACTION(BwOpenDirAction);
+BW_ACTION(BwBackupAction);
+BW_ACTION(NewPartAction);
+BW_ACTION(NewAsmAction);
+BW_ACTION(NewSmtAction);
+BW_ACTION(BatchColorAction);
+BW_ACTION(BwClearAllColorAction);
+BW_ACTION(BwBoxSelSurAction);
+BW_ACTION(BwTransparentAction);
+BW_ACTION(SurfTransparentAction);
+BW_ACTION(BoxSelAction);
+BW_ACTION(SetMatAction);
+BW_ACTION(SetBendTableAction);
+BW_ACTION(SameScaleAction);
+BW_ACTION(BwIsolateAction);
+BW_ACTION(BwHideReverseAction);
+BW_ACTION(BwShowAllCompAction);
+BW_ACTION(BwNormalViewAction);
+BW_ACTION(BwParamsAction);
+BW_ACTION(BwRelationsAction);
+BW_ACTION(SetUnitAction);
+BW_ACTION(CloneCompAction);
+BW_ACTION(CloneAndReplaceAction);
+BW_ACTION(BwMergeAction);
+BW_ACTION(BwMergeToAction);
+BW_ACTION(TweViewsAction);
+BW_ACTION(NewDrawAction);
+BW_ACTION(BwExStpAction);
+BW_ACTION(BwExIgsAction);
+BW_ACTION(BwExSatAction);
+BW_ACTION(BwBomAction);
+BW_ACTION(BwRenameAction);
+BW_ACTION(BwRemoveConsAction);
+BW_ACTION(BwExportAction);
+BW_ACTION(BwMdlCountAction);
+BW_ACTION(BwNewDrwAction);
+BW_ACTION(BwDimModifyAction);
+BW_ACTION(BwFrmReplaceAction);
+BW_ACTION(BwDrwScaleCheckAction);
+BW_ACTION(BwSimRepAction);
+BW_ACTION(BwBoxAction);
+BW_ACTION(BwExportDwgAction);
+BW_ACTION(BwExportPdfAction);
+BW_ACTION(BwMdlNameCopyAction);
+BW_ACTION(BwMdlRenameAction);
+BW_ACTION(BwConfigAction);
+BW_ACTION(ForTestAction);
+BW_ACTION(BwQQGroupAction);
+BW_ACTION(BwVersionAction);
+BW_ACTION(AboutBwAction);
+BW_ACTION(BwOpenDrwAction);

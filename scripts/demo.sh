@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the host and the 5.0C9 plug-in, then plays the demo trail on a fresh
+# copy of the example working directory with a fresh user profile.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target bwhost Brasswork5.0C9 >/dev/null
+run=$(mktemp -d /tmp/bwdemo-XXXXXX)
+cp -r examples/. "$run/work"
+mkdir -p "$run/profile"
+exec build/bin/bwhost --plugin build/plugins/Brasswork5.0C9/protk.dat --workdir "$run/work" \
+  --profile "$run/profile" examples/demo.trail

@@ -1,0 +1,94 @@
+// The working directory saved at shut-down and restored by the start-up timer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "bwtest.h"
+#include "winsim.h"
+
+using bwtest::Host;
+using bwtest::Session;
+
+namespace {
+
+const std::string kChineseDir = "work/图纸 目录";
+
+std::string WindowsDir(const Host& h, const std::string& rel) {
+    return sim::utf8(winsim::to_windows(h.root + "/" + rel)) + "\\";
+}
+
+void SetLastDir(Host& h, const std::string& value) {
+    h.write("plugin/BWconfig/BwConfig.ini", "[SetLastDir]\r\nvalue=" + value + "\r\n");
+}
+
+class LastDir : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LastDir, ShutDownWritesTheDirectoryInCodePage936) {
+    Host h(GetParam());
+    std::filesystem::create_directories(h.root + "/" + kChineseDir);
+    h.options.workdir = h.root + "/" + kChineseDir;
+    Session r = h.play("click OK\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    std::string expected = winsim::to_codepage(sim::wide(WindowsDir(h, kChineseDir)), 936);
+    EXPECT_EQ(h.read("plugin/BWconfig/Brasswork.ini"), expected);
+
+    // A second shut-down somewhere else keeps only that directory.
+    h.options.workdir = h.workdir;
+    r = h.play("");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(h.read("plugin/BWconfig/Brasswork.ini"), winsim::to_codepage(sim::wide(WindowsDir(h, "work")), 936));
+}
+
+TEST_P(LastDir, RestoredTwoSecondsAfterStartUp) {
+    Host h(GetParam());
+    std::filesystem::create_directories(h.root + "/" + kChineseDir);
+    h.options.workdir = h.root + "/" + kChineseDir;
+    ASSERT_EQ(h.play("click OK\n").status, 0);
+
+    SetLastDir(h, "\" 1 \"");
+    h.options.workdir = h.workdir;
+    Session r = h.play("click OK\nwait 1999\nshow workdir\nwait 1\nshow workdir\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    auto shown = r.starting("workdir ");
+    ASSERT_EQ(shown.size(), 2u) << r.text();
+    EXPECT_EQ(shown[0], "workdir " + sim::q(WindowsDir(h, "work")));
+    EXPECT_EQ(shown[1], "workdir " + sim::q(WindowsDir(h, kChineseDir)));
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+struct NoRestore {
+    const char* name;
+    const char* set_last_dir;  // nullptr: no settings file
+    bool saved_dir;            // a Brasswork.ini from an earlier run
+    unsigned codepage;         // ANSI code page of the second run
+};
+
+class LastDirNoRestore : public ::testing::TestWithParam<std::tuple<std::string, NoRestore>> {};
+
+TEST_P(LastDirNoRestore, WorkingDirectoryStays) {
+    auto [deliverable, c] = GetParam();
+    Host h(deliverable);
+    std::filesystem::create_directories(h.root + "/" + kChineseDir);
+    if (c.saved_dir) {
+        h.options.workdir = h.root + "/" + kChineseDir;
+        ASSERT_EQ(h.play("click OK\n").status, 0);
+    }
+    if (c.set_last_dir) SetLastDir(h, c.set_last_dir);
+    h.options.workdir = h.workdir;
+    h.options.codepage = c.codepage;
+    Session r = h.play(std::string(c.saved_dir ? "click OK\n" : "click OK\n") + "wait 5000\nshow workdir\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("workdir " + sim::q(WindowsDir(h, "work")))) << c.name << "\n" << r.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, LastDir, ::testing::ValuesIn(bwtest::deliverables()));
+INSTANTIATE_TEST_SUITE_P(
+    Builds, LastDirNoRestore,
+    ::testing::Combine(::testing::ValuesIn(bwtest::deliverables()),
+                       ::testing::Values(NoRestore{"setting 0", "0", true, 936},
+                                         NoRestore{"setting empty", "", true, 936},
+                                         NoRestore{"no settings file", nullptr, true, 936},
+                                         NoRestore{"no saved directory", "1", false, 936},
+                                         NoRestore{"another ANSI code page", "1", true, 1252})));
+
+}  // namespace

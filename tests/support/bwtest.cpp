@@ -1,0 +1,99 @@
+#include "bwtest.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace bwtest {
+
+bool Session::has(const std::string& line) const {
+    for (auto& l : lines)
+        if (l == line) return true;
+    return false;
+}
+
+std::vector<std::string> Session::starting(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (auto& l : lines)
+        if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+}
+
+std::vector<std::string> Session::containing(const std::string& text) const {
+    std::vector<std::string> out;
+    for (auto& l : lines)
+        if (l.find(text) != std::string::npos) out.push_back(l);
+    return out;
+}
+
+std::string Session::text() const {
+    std::string s;
+    for (auto& l : lines) s += l + "\n";
+    if (!error.empty()) s += "error: " + error + "\n";
+    return s;
+}
+
+std::vector<std::string> deliverables() { return {"5.0C9", "5.0C3"}; }
+
+Host::Host(const std::string& d) : deliverable(d) {
+    std::string tmpl = (fs::temp_directory_path() / "bwtest-XXXXXX").string();
+    char* made = mkdtemp(tmpl.data());
+    if (!made) throw std::runtime_error("cannot make a temporary folder");
+    root = made;
+    plugin_dir = root + "/plugin";
+    workdir = root + "/work";
+    profile = root + "/profile";
+    fs::copy(std::string(BW_BUILD_DIR) + "/plugins/Brasswork" + d, plugin_dir, fs::copy_options::recursive);
+    // The installed folder may hold the last directory of an earlier demo run.
+    fs::remove(plugin_dir + "/BWconfig/Brasswork.ini");
+    fs::create_directories(workdir);
+    fs::create_directories(profile);
+    options.registrations = {plugin_dir + "/protk.dat"};
+    options.workdir = workdir;
+    options.profile = profile;
+}
+
+Host::~Host() {
+    std::error_code ec;
+    if (!std::getenv("BWTEST_KEEP")) fs::remove_all(root, ec);
+}
+
+void Host::write(const std::string& rel, const std::string& bytes) const {
+    fs::path p = fs::path(root) / rel;
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string Host::read(const std::string& rel) const {
+    std::ifstream in(fs::path(root) / rel, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool Host::exists(const std::string& rel) const { return fs::exists(fs::path(root) / rel); }
+
+Session Host::play(const std::string& trail) {
+    Session run;
+    std::ostringstream err;
+    try {
+        auto lines = sim::parse_trail(trail, "test.trail");
+        run.status = sim::run_session(options, lines, err);
+    } catch (const sim::TrailError& e) {
+        err << e.what();
+        run.status = 2;
+    }
+    run.error = err.str();
+    while (!run.error.empty() && run.error.back() == '\n') run.error.pop_back();
+    run.lines = sim::transcript();
+    // The process keeps its own directory between tests.
+    std::error_code ec;
+    fs::current_path(BW_BUILD_DIR, ec);
+    return run;
+}
+
+}  // namespace bwtest

@@ -1,0 +1,51 @@
+// Running the host in the test process: each Host gets its own working
+// directory, user profile and copy of an installed plug-in folder, loads the
+// plug-in file from there, plays a trail and keeps the transcript.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sim/player.h"
+
+namespace bwtest {
+
+struct Session {
+    int status = 0;
+    std::string error;               // "file:line: reason" of a failed trail
+    std::vector<std::string> lines;  // transcript
+
+    bool has(const std::string& line) const;
+    // Lines that start with the prefix, in order.
+    std::vector<std::string> starting(const std::string& prefix) const;
+    // Lines that contain the text.
+    std::vector<std::string> containing(const std::string& text) const;
+    std::string text() const;  // the whole transcript, for failure messages
+};
+
+class Host {
+public:
+    explicit Host(const std::string& deliverable = "5.0C9");
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    std::string root;        // temporary folder holding everything below
+    std::string plugin_dir;  // copy of build/plugins/Brasswork<deliverable>
+    std::string workdir;
+    std::string profile;
+    std::string deliverable;
+    sim::HostOptions options;  // filled for this host; tests may change it
+
+    // Paths relative to root.
+    void write(const std::string& rel, const std::string& bytes) const;
+    std::string read(const std::string& rel) const;
+    bool exists(const std::string& rel) const;
+
+    // Plays a trail given as text (each line one action).
+    Session play(const std::string& trail);
+};
+
+std::vector<std::string> deliverables();  // both builds
+
+}  // namespace bwtest
