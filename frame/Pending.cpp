@@ -10,7 +10,6 @@
         return 0;        \
     }
 
-BW_NOT_YET(BwOpenDirAction)
 BW_NOT_YET(BwBackupAction)
 BW_NOT_YET(NewPartAction)
 BW_NOT_YET(NewAsmAction)
@@ -55,12 +54,5 @@ BW_NOT_YET(BwExportDwgAction)
 BW_NOT_YET(BwExportPdfAction)
 BW_NOT_YET(BwMdlNameCopyAction)
 BW_NOT_YET(BwMdlRenameAction)
-BW_NOT_YET(BwConfigAction)
 BW_NOT_YET(ForTestAction)
-BW_NOT_YET(BwQQGroupAction)
-BW_NOT_YET(BwVersionAction)
-BW_NOT_YET(AboutBwAction)
 BW_NOT_YET(BwOpenDrwAction)
-
-// The selection popup extension comes with the popup tools.
-ProError PopupmenuFirstCreateAction(const char* /*name*/, ProPopupMenuId /*id*/) { return PRO_TK_NO_ERROR; }

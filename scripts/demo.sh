@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the host and the 5.0C9 plug-in, then plays the demo trail on a fresh
-# copy of the example working directory with a fresh user profile.
+# copy of the example working directory, with a fresh user profile and a fresh
+# copy of the installed plug-in folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -8,6 +9,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target bwhost Brasswork5.0C9 >/dev/null
 run=$(mktemp -d /tmp/bwdemo-XXXXXX)
 cp -r examples/. "$run/work"
+cp -r build/plugins/Brasswork5.0C9 "$run/plugin"
 mkdir -p "$run/profile"
-exec build/bin/bwhost --plugin build/plugins/Brasswork5.0C9/protk.dat --workdir "$run/work" \
-  --profile "$run/profile" examples/demo.trail
+echo "# demo folder: $run" >&2
+exec build/bin/bwhost --plugin "$run/plugin/protk.dat" --workdir "$run/work" --profile "$run/profile" \
+  examples/demo.trail

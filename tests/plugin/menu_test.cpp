@@ -71,6 +71,13 @@ const Row kTable[] = {
     {"AboutBw", "AboutBw_Help", "AboutBrasswork.png", "A"},
 };
 
+// What the user does after pressing a command that opens a dialog.
+std::string Answer(const std::string& command) {
+    if (command == "BwConfig" || command == "BwQQGroup") return "close\n";
+    if (command == "AboutBw") return "click OK\n";
+    return "";
+}
+
 // A first start shows the notice, which the user closes with OK.
 Session Start(Host& h, const std::string& trail) { return h.play("click OK\n" + trail); }
 
@@ -124,10 +131,10 @@ TEST_P(Menu, AvailabilityFollowsTheHostMode) {
     trail << "click OK\n";
     for (int mode = 0; mode <= 9; ++mode) {
         trail << "mode " << mode << "\n";
-        for (const Row& row : kTable) trail << "press " << row.name << "\n";
+        for (const Row& row : kTable) trail << "press " << row.name << "\n" << Answer(row.name);
     }
     trail << "fail ProModeCurrentGet -1\nmode 1\n";
-    for (const Row& row : kTable) trail << "press " << row.name << "\n";
+    for (const Row& row : kTable) trail << "press " << row.name << "\n" << Answer(row.name);
     Session r = h.play(trail.str());
     ASSERT_EQ(r.status, 0) << r.error;
 

@@ -47,8 +47,12 @@ Host::Host(const std::string& d) : deliverable(d) {
     workdir = root + "/work";
     profile = root + "/profile";
     fs::copy(std::string(BW_BUILD_DIR) + "/plugins/Brasswork" + d, plugin_dir, fs::copy_options::recursive);
-    // The installed folder may hold the last directory of an earlier demo run.
-    fs::remove(plugin_dir + "/BWconfig/Brasswork.ini");
+    // Settings as shipped: the build's folder may hold those of an earlier run.
+    fs::remove_all(plugin_dir + "/BWconfig");
+    fs::copy(std::string(BW_SOURCE_DIR) + "/plugin_files/BWconfig", plugin_dir + "/BWconfig",
+             fs::copy_options::recursive);
+    fs::remove_all(plugin_dir + "/text");
+    fs::copy(std::string(BW_SOURCE_DIR) + "/text", plugin_dir + "/text", fs::copy_options::recursive);
     fs::create_directories(workdir);
     fs::create_directories(profile);
     options.registrations = {plugin_dir + "/protk.dat"};

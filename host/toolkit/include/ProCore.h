@@ -15,5 +15,23 @@ PRO_TK_API ProError ProConfigoptSet(const wchar_t* option, const wchar_t* value)
 PRO_TK_API ProError ProConfigoptGet(const wchar_t* option, ProPath value);
 
 PRO_TK_API ProError ProMacroLoad(const wchar_t* macro);
+
+/* The host's file and folder choosers, answered by the user. A cancelled
+   choice answers PRO_TK_USER_ABORT. */
+PRO_TK_API ProError ProFileMdlnameOpen(const wchar_t* title, const wchar_t* filter, ProPath* shortcut_paths,
+                                       ProLine* shortcut_names, const wchar_t* default_path,
+                                       const wchar_t* default_name, ProPath selected_file);
+PRO_TK_API ProError ProFileMdlnameSave(const wchar_t* title, const wchar_t* filter, ProPath* shortcut_paths,
+                                       ProLine* shortcut_names, const wchar_t* default_path,
+                                       const wchar_t* default_name, ProPath selected_file);
+/* Older-level forms. */
+PRO_TK_API ProError ProFileOpen(const wchar_t* title, const wchar_t* filter, ProPath* shortcut_paths,
+                                ProLine* shortcut_names, const wchar_t* default_path, const wchar_t* default_name,
+                                ProPath selected_file);
+PRO_TK_API ProError ProFileSave(const wchar_t* title, const wchar_t* filter, ProPath* shortcut_paths,
+                                ProLine* shortcut_names, const wchar_t* default_path, const wchar_t* default_name,
+                                ProPath selected_file);
+PRO_TK_API ProError ProDirectoryChoose(const wchar_t* title, const wchar_t* filter, ProPath* shortcut_paths,
+                                       ProLine* shortcut_names, ProPath selected_directory);
 PRO_END_C_DECLS
 #endif

@@ -11,6 +11,7 @@
 #include "sim/host.h"
 #include "sim/message_area.h"
 #include "sim/player.h"
+#include "winsim.h"
 
 namespace sim {
 
@@ -46,6 +47,9 @@ Menu* find_menu(const std::string& name) {
         if (m.name == name) return &m;
     return nullptr;
 }
+
+// Button names are narrow texts in the system's code page.
+std::string shown_name(const std::string& name) { return utf8(winsim::from_codepage(name, winsim::thread_acp())); }
 
 std::string text_of(const std::wstring& file, const std::string& key) {
     if (file.empty()) return q(key);
@@ -117,11 +121,11 @@ static ShowRegistrar show_menu("menu", [](const std::vector<std::string>& a) {
         say(bar);
     }
     std::string line = "menu " + m->name + " " + text_of(m->msg_file, m->label_key) + ":";
-    for (auto& b : m->buttons) line += " " + b.name;
+    for (auto& b : m->buttons) line += " " + shown_name(b.name);
     say(line);
     for (auto& b : m->buttons) {
         Command* c = find_command(b.command);
-        std::string s = "button " + b.name + " label " + text_of(b.msg_file, b.label_key) + " help-key " +
+        std::string s = "button " + shown_name(b.name) + " label " + text_of(b.msg_file, b.label_key) + " help-key " +
                         b.help_key;
         if (c) {
             s += " command " + c->name;

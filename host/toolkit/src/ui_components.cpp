@@ -9,10 +9,7 @@
 
 namespace {
 sim::Component* component(const char* dialog, const char* name, const char* kind) {
-    if (!dialog || !name) return nullptr;
-    sim::Dialog* d = sim::find_dialog(dialog);
-    sim::Component* c = d ? d->find(name) : nullptr;
-    return c && c->kind == kind ? c : nullptr;
+    return sim::find_component(dialog, name, kind);
 }
 }  // namespace
 

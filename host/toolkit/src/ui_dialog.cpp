@@ -29,7 +29,18 @@ DialogState& dstate() {
     return s;
 }
 
+std::map<std::string, DialogEventFn>& events() {
+    static std::map<std::string, DialogEventFn> e;
+    return e;
+}
+std::map<std::string, ComponentInitFn>& inits() {
+    static std::map<std::string, ComponentInitFn> i;
+    return i;
+}
+
 void init_component(Component& c, const ResDialog& res) {
+    auto hook = inits().find(c.kind);
+    if (hook != inits().end()) hook->second(c, res);
     if (c.kind == "RadioGroup" || c.kind == "OptionMenu" || c.kind == "List") {
         c.names = res.attr(c.name, "Names");
         c.selected = res.attr(c.name, "SelectedNames");
@@ -48,6 +59,22 @@ Component* Dialog::find(const std::string& component) {
     return nullptr;
 }
 
+void register_dialog_event(const std::string& verb, DialogEventFn fn) { events()[verb] = std::move(fn); }
+void register_component_init(const std::string& kind, ComponentInitFn fn) { inits()[kind] = std::move(fn); }
+
+void call_action(Dialog& d, Component& c, sim_ui_action action, void* data) {
+    if (!action) return;
+    std::string dn = d.name, cn = c.name;
+    action(dn.data(), cn.data(), data);
+}
+
+Component* find_component(const char* dialog, const char* name, const char* kind) {
+    if (!dialog || !name) return nullptr;
+    Dialog* d = find_dialog(dialog);
+    Component* c = d ? d->find(name) : nullptr;
+    return c && (!kind || c->kind == kind) ? c : nullptr;
+}
+
 Dialog* find_dialog(const std::string& name) {
     auto it = dstate().dialogs.find(name);
     return it == dstate().dialogs.end() ? nullptr : it->second.get();
@@ -55,7 +82,7 @@ Dialog* find_dialog(const std::string& name) {
 
 Dialog* active_dialog() { return dstate().running.empty() ? nullptr : dstate().running.back(); }
 
-static void press_button(Dialog& d, const std::vector<std::string>& a) {
+static DialogEventRegistrar click_event("click", [](Dialog& d, const std::vector<std::string>& a) {
     if (a.size() != 1) trail_error("click takes one push button name");
     Component* c = d.find(a[0]);
     if (!c || c->kind != "PushButton") trail_error("dialog " + d.name + " has no push button '" + a[0] + "'");
@@ -63,31 +90,26 @@ static void press_button(Dialog& d, const std::vector<std::string>& a) {
         say("push button " + a[0] + " is not available");
         return;
     }
-    if (!c->activate) return;
-    std::string dn = d.name, cn = c->name;
-    c->activate(dn.data(), cn.data(), c->activate_data);
-}
+    call_action(d, *c, c->activate, c->activate_data);
+});
 
-static void choose_radio(Dialog& d, const std::vector<std::string>& a) {
+static DialogEventRegistrar radio_event("radio", [](Dialog& d, const std::vector<std::string>& a) {
     if (a.size() != 2) trail_error("radio takes a radio group and a button name");
     Component* c = d.find(a[0]);
     if (!c || c->kind != "RadioGroup") trail_error("dialog " + d.name + " has no radio group '" + a[0] + "'");
     if (std::find(c->names.begin(), c->names.end(), a[1]) == c->names.end())
         trail_error("radio group " + a[0] + " has no button '" + a[1] + "'");
     c->selected = {a[1]};
-    if (c->activate) {
-        std::string dn = d.name, cn = c->name;
-        c->activate(dn.data(), cn.data(), c->activate_data);
-    }
-}
+    call_action(d, *c, c->activate, c->activate_data);
+});
 
-static void set_input(Dialog& d, const std::vector<std::string>& a) {
+static DialogEventRegistrar set_event("set", [](Dialog& d, const std::vector<std::string>& a) {
     if (a.size() != 2) trail_error("set takes an input panel and a text (quote it when it has blanks)");
     Component* c = d.find(a[0]);
     if (!c || (c->kind != "InputPanel" && c->kind != "TextArea"))
         trail_error("dialog " + d.name + " has no input panel '" + a[0] + "'");
     c->value = wide(a[1]);
-}
+});
 
 static void close_window(Dialog& d) {
     if (!d.close_action) {
@@ -149,11 +171,11 @@ ProError ProUIDialogActivate(const char* dialog, int* exit_status) {
     d->exited = false;
     st.running.push_back(d);
     sim::say("dialog " + d->name + " opened");
-    static const std::vector<std::string> events = {"click", "close", "radio", "set", "check", "option-menu",
-                                                    "rows", "cell", "list"};
+    std::vector<std::string> verbs = {"close"};
+    for (auto& [verb, fn] : sim::events()) verbs.push_back(verb);
     bool closed_by_host = false;
     while (!d->exited) {
-        auto ev = sim::wait_user(events, "an event in dialog " + d->name);
+        auto ev = sim::wait_user(verbs, "an event in dialog " + d->name);
         if (!ev) {
             // The trail has ended: the user closes the window, and a dialog
             // that does not close on that is abandoned.
@@ -170,13 +192,12 @@ ProError ProUIDialogActivate(const char* dialog, int* exit_status) {
             d->exit_status = PRO_TK_GENERAL_ERROR;
             break;
         }
-        if (ev->verb == "click") sim::press_button(*d, ev->args);
-        else if (ev->verb == "close") {
+        if (ev->verb == "close") {
             if (!ev->args.empty()) sim::trail_error("close takes no arguments");
             sim::close_window(*d);
-        } else if (ev->verb == "radio") sim::choose_radio(*d, ev->args);
-        else if (ev->verb == "set") sim::set_input(*d, ev->args);
-        else sim::trail_error("dialog " + d->name + " has no component for '" + ev->verb + "'");
+        } else {
+            sim::events().at(ev->verb)(*d, ev->args);
+        }
     }
     st.running.erase(std::find(st.running.begin(), st.running.end(), d));
     d->active = false;

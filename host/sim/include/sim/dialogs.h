@@ -1,6 +1,7 @@
 // Dialogs created from resources: components, their values and callbacks.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@ typedef void (*sim_ui_close_action)(char* dialog, void* appdata);
 namespace sim {
 
 struct Plugin;
+struct TableData;  // tables: columns, rows and cells (ui_table.cpp)
 
 struct Component {
     std::string kind;  // as in the resource: PushButton, RadioGroup, InputPanel, ...
@@ -26,6 +28,7 @@ struct Component {
     bool sensitive = true;
     sim_ui_action activate = nullptr;   // push button press, radio select, ...
     void* activate_data = nullptr;
+    std::shared_ptr<TableData> table;   // Table components only
 };
 
 struct Dialog {
@@ -44,6 +47,21 @@ struct Dialog {
 };
 
 Dialog* find_dialog(const std::string& name);
+// The component of that kind, or nullptr.
+Component* find_component(const char* dialog, const char* name, const char* kind);
+
+// User events in a running dialog ("click", "radio", "rows", ...): each
+// component area registers the verbs it understands.
+using DialogEventFn = std::function<void(Dialog&, const std::vector<std::string>& args)>;
+void register_dialog_event(const std::string& verb, DialogEventFn fn);
+struct DialogEventRegistrar {
+    DialogEventRegistrar(const std::string& verb, DialogEventFn fn) { register_dialog_event(verb, std::move(fn)); }
+};
+// Calls a component callback with the names as the host passes them.
+void call_action(Dialog& d, Component& c, sim_ui_action action, void* data);
+// Hook run when a component is created from the resource (tables add columns).
+using ComponentInitFn = std::function<void(Component&, const ResDialog&)>;
+void register_component_init(const std::string& kind, ComponentInitFn fn);
 // The innermost dialog that runs modally now, if any.
 Dialog* active_dialog();
 

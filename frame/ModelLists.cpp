@@ -1,0 +1,99 @@
+// Shared model lists of the tools: the component array, distinct model
+// handles, model-and-count records, and the model a tool works on.
+#include <ProMfg.h>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+#include "BwVisit.h"
+
+ProError AsmcompArrayAlloc(AsmcompArray* array) {
+    return ProArrayAlloc(0, sizeof(ProFeature), 1, reinterpret_cast<ProArray*>(array));
+}
+
+void AsmcompArrayFree(AsmcompArray* array) {
+    if (*array != NULL) ProArrayFree(reinterpret_cast<ProArray*>(array));
+    *array = NULL;
+}
+
+int AsmcompArrayCount(AsmcompArray array) {
+    int count = 0;
+    if (array == NULL || ProArraySizeGet(array, &count) != PRO_TK_NO_ERROR) return 0;
+    return count;
+}
+
+void DistinctModelListMake(ProMdl top, AsmcompArray components, DistinctModelList& models) {
+    models.clear();
+    if (top != NULL) models.push_back(top);
+    int count = AsmcompArrayCount(components);
+    for (int i = 0; i < count; ++i) {
+        ProMdl model;
+        if (ProAsmcompMdlGet(&components[i], &model) == PRO_TK_NO_ERROR) models.push_back(model);
+    }
+    std::sort(models.begin(), models.end(), std::less<ProMdl>());
+    models.erase(std::unique(models.begin(), models.end()), models.end());
+}
+
+void ModelOccurrencesAppend(AsmcompArray components, ModelCountList& occurrences) {
+    int count = AsmcompArrayCount(components);
+    for (int i = 0; i < count; ++i) {
+        ProMdl model;
+        if (ProAsmcompMdlGet(&components[i], &model) == PRO_TK_NO_ERROR) occurrences.push_back({model, 1});
+    }
+}
+
+namespace {
+// Name without regard to case (ASCII letters) and type; a model whose name
+// or type can't be read is only itself.
+std::wstring ModelKey(ProMdl model) {
+    ProName name;
+    ProMdlType type;
+    if (ProMdlNameGet(model, name) != PRO_TK_NO_ERROR || ProMdlTypeGet(model, &type) != PRO_TK_NO_ERROR) {
+        wchar_t handle[32];
+        swprintf(handle, 32, L"\x01%p", static_cast<void*>(model));
+        return handle;
+    }
+    std::wstring key = std::to_wstring(static_cast<int>(type)) + L":" + name;
+    for (wchar_t& c : key)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return key;
+}
+}  // namespace
+
+void ModelCountsByName(const ModelCountList& occurrences, ModelCountList& distinct) {
+    distinct.clear();
+    std::unordered_map<std::wstring, size_t> index;
+    for (const ModelCount& record : occurrences) {
+        auto found = index.emplace(ModelKey(record.model), distinct.size());
+        if (found.second) distinct.push_back(record);
+        else distinct[found.first->second].count += record.count;
+    }
+}
+
+void ModelCountsByHandle(const ModelCountList& occurrences, ModelCountList& distinct) {
+    distinct.clear();
+    std::unordered_map<ProMdl, size_t> index;
+    for (const ModelCount& record : occurrences) {
+        auto found = index.emplace(record.model, distinct.size());
+        if (found.second) distinct.push_back(record);
+        else distinct[found.first->second].count += record.count;
+    }
+}
+
+ProError MfgAssemblyReplace(ProMdl model, ProMdl* used, ProMdlType* type) {
+    ProMdlType own_type;
+    ProError status = ProMdlTypeGet(model, &own_type);
+    if (status != PRO_TK_NO_ERROR) return status;
+    if (type != NULL) *type = own_type;
+    if (own_type == PRO_MFG) return ProMfgAssemGet(model, used);
+    *used = model;
+    return PRO_TK_NO_ERROR;
+}
+
+ProError CurrentModelGet(ProMdl* used, ProMdlType* type) {
+    ProMdl current;
+    ProError status = ProMdlCurrentGet(&current);
+    if (status != PRO_TK_NO_ERROR) return status;
+    return MfgAssemblyReplace(current, used, type);
+}
