@@ -1,4 +1,6 @@
 // Item paths, the selection buffer, picks from the trail, and the tree.
+#include <ProArray.h>
+#include <ProMdl.h>
 #include <ProSelection.h>
 
 #include "model_fixture.h"
@@ -56,7 +58,7 @@ TEST_P(ItemPaths, NameComponentsAndItems) {
     ASSERT_EQ(s.path.table_num, static_cast<int>(c.ids.size()));
     for (size_t i = 0; i < c.ids.size(); ++i) EXPECT_EQ(s.path.comp_id_table[i], c.ids[i]);
     EXPECT_EQ(s.path.comp_id_table[c.ids.size()], -1);
-    EXPECT_EQ(sim::path_model(s.path), s.item.type == PRO_SURFACE || s.item.type == PRO_CSYS ? s.item.owner : s.item.owner);
+    EXPECT_EQ(sim::path_model(s.path), s.item.owner);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,7 +165,9 @@ TEST_P(Picks, ComeFromTheTrail) {
     }
     ASSERT_EQ(status, 0) << error;
     EXPECT_TRUE(has_line(c.result)) << transcript_text();
-    if (*c.extra) EXPECT_TRUE(has_line(c.extra)) << transcript_text();
+    if (*c.extra) {
+        EXPECT_TRUE(has_line(c.extra)) << transcript_text();
+    }
     // The buffer is as it was, and nothing is left over.
     ASSERT_EQ(sim::selection_buffer().size(), 1u);
     EXPECT_EQ(sim::item_text(sim::selection_buffer()[0]), "FRAME");

@@ -65,7 +65,7 @@ class FeatVisitAnswers : public Visit, public ::testing::WithParamInterface<Scri
 
 TEST_P(FeatVisitAnswers, FilterSkipsAndActionGoesOnOrStops) {
     const Script& s = GetParam();
-    Recorder r{&s};
+    Recorder r{&s, 0, {}, {}};
     EXPECT_EQ(ProSolidFeatVisit(top, RecordAction, RecordFilter, &r), s.expected_result);
     EXPECT_EQ(r.acted, s.acted);
     EXPECT_TRUE(sim::live_counts().empty());

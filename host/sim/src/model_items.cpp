@@ -160,7 +160,7 @@ bool resolve_item(const std::string& text, sim_selection& out, std::string* why)
                 return it->second(cur, step.substr(colon + 1), out, why);
             }
             Model* owner = model_of(component_root(cur));
-            if (!owner) {
+            if (!owner || owner->type != kAssembly) {
                 *why = "'" + step + "': " + utf8(model_of(cur)->display_name()) + " has no components";
                 return false;
             }

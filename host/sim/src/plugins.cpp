@@ -86,7 +86,11 @@ Plugin* calling_plugin() {
     return plugins().empty() ? nullptr : plugins().front().get();
 }
 
-std::string plugin_text_dir(const Plugin* p) { return p ? p->text_dir : std::string(); }
+namespace {
+std::string g_test_text_dir;
+}
+void set_test_text_dir(const std::string& linux_path) { g_test_text_dir = linux_path; }
+std::string plugin_text_dir(const Plugin* p) { return p ? p->text_dir : g_test_text_dir; }
 
 PluginCall::PluginCall(Plugin* p) : saved(g_calling) { if (p) g_calling = p; }
 PluginCall::~PluginCall() { g_calling = saved; }

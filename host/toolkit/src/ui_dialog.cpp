@@ -171,6 +171,7 @@ ProError ProUIDialogActivate(const char* dialog, int* exit_status) {
     d->exited = false;
     st.running.push_back(d);
     sim::say("dialog " + d->name + " opened");
+    sim::dialog_shown(*d);
     std::vector<std::string> verbs = {"close"};
     for (auto& [verb, fn] : sim::events()) verbs.push_back(verb);
     bool closed_by_host = false;

@@ -29,6 +29,10 @@ struct Component {
     sim_ui_action activate = nullptr;   // push button press, radio select, ...
     void* activate_data = nullptr;
     std::shared_ptr<TableData> table;   // Table components only
+    bool checked = false;               // check button state
+    sim_ui_action arm = nullptr;        // table arm, input panel focus-in
+    void* arm_data = nullptr;
+    std::vector<std::string> images;    // drawing area: images set
 };
 
 struct Dialog {
@@ -64,5 +68,7 @@ using ComponentInitFn = std::function<void(Component&, const ResDialog&)>;
 void register_component_init(const std::string& kind, ComponentInitFn fn);
 // The innermost dialog that runs modally now, if any.
 Dialog* active_dialog();
+// The dialog is on screen: drawing areas get their post-manage notification.
+void dialog_shown(Dialog& d);
 
 }  // namespace sim

@@ -52,6 +52,8 @@ std::vector<std::string> show_topics();
 struct Plugin;
 Plugin* calling_plugin();
 std::string plugin_text_dir(const Plugin* p);  // Linux path
+// Tests: the text directory used while no plug-in is loaded ("" for none).
+void set_test_text_dir(const std::string& linux_path);
 // Runs host-to-plug-in calls with the right plug-in as the caller.
 struct PluginCall {
     explicit PluginCall(Plugin* p);

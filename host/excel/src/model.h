@@ -1,0 +1,159 @@
+// The spreadsheet stand-in's data: applications, workbooks, sheets, cells and
+// their formats, independent of the automation objects that show them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace excelsim {
+
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxCols = 16384;
+constexpr size_t kMaxText = 32767;  // characters a cell holds
+constexpr double kDefaultFontSize = 11;
+constexpr double kDefaultRowHeight = 15;
+
+// Excel's horizontal alignments.
+constexpr int xlGeneral = 1, xlLeft = -4131, xlCenter = -4108, xlRight = -4152, xlFill = 5, xlJustify = -4130,
+              xlCenterAcrossSelection = 7, xlDistributed = -4117;
+constexpr int xlColorIndexNone = -4142, xlColorIndexAutomatic = -4105;
+
+// A fill is an RGB colour (0xRRGGBB) or "none".
+struct Fill {
+    bool none = false;
+    uint32_t rgb = 0;
+    int color_index = 0;  // the palette index it was set by, 0 when set by colour
+    bool operator==(const Fill&) const = default;
+};
+
+// Properties set on a cell, a column or the whole sheet; unset ones come
+// from the level below (sheet < column < cell).
+struct Format {
+    std::optional<int> halign;
+    std::optional<Fill> fill;
+    std::optional<bool> bold;
+    std::optional<double> size;
+
+    void override_with(const Format& o) {
+        if (o.halign) halign = o.halign;
+        if (o.fill) fill = o.fill;
+        if (o.bold) bold = o.bold;
+        if (o.size) size = o.size;
+    }
+    bool empty() const { return !halign && !fill && !bold && !size; }
+    bool operator==(const Format&) const = default;
+};
+
+struct Cell {
+    enum Kind : uint8_t { Empty, Text, Number, Boolean };
+    Kind kind = Empty;
+    bool has_format = false;
+    double number = 0;   // Number, Boolean (0 or 1)
+    std::string text;    // Text, UTF-8
+    Format format;
+};
+
+struct Rect {
+    int r1 = 1, c1 = 1, r2 = 1, c2 = 1;  // one-based, inclusive
+    bool contains(int r, int c) const { return r >= r1 && r <= r2 && c >= c1 && c <= c2; }
+    bool intersects(const Rect& o) const { return r1 <= o.r2 && o.r1 <= r2 && c1 <= o.c2 && o.c1 <= c2; }
+    bool single() const { return r1 == r2 && c1 == c2; }
+    long long rows() const { return r2 - r1 + 1; }
+    long long cols() const { return c2 - c1 + 1; }
+    bool whole_columns() const { return r1 == 1 && r2 == kMaxRows; }
+    bool whole_rows() const { return c1 == 1 && c2 == kMaxCols; }
+};
+
+struct Book;
+
+struct Sheet {
+    std::wstring name;
+    Book* book = nullptr;
+    std::vector<std::vector<Cell>> rows;  // rows[r - 1][c - 1]; rows grow as cells are made
+    std::map<int, Format> column_formats;
+    Format sheet_format;
+    std::vector<Rect> merges;
+    std::map<int, double> column_widths;  // set by AutoFit, in characters
+    std::map<int, double> row_heights;    // set by AutoFit, in points
+
+    const Cell* find(int r, int c) const {
+        if (r < 1 || r > static_cast<int>(rows.size())) return nullptr;
+        const auto& row = rows[r - 1];
+        if (c < 1 || c > static_cast<int>(row.size())) return nullptr;
+        return &row[c - 1];
+    }
+    Cell& at(int r, int c) {
+        if (static_cast<int>(rows.size()) < r) rows.resize(r);
+        auto& row = rows[r - 1];
+        if (static_cast<int>(row.size()) < c) row.resize(c);
+        return row[c - 1];
+    }
+    // What the cell shows: sheet < column < cell.
+    Format effective(int r, int c) const {
+        Format f = sheet_format;
+        auto col = column_formats.find(c);
+        if (col != column_formats.end()) f.override_with(col->second);
+        if (const Cell* cell = find(r, c); cell && cell->has_format) f.override_with(cell->format);
+        return f;
+    }
+    // The merged area holding the cell, if any.
+    const Rect* merge_at(int r, int c) const {
+        for (const auto& m : merges)
+            if (m.contains(r, c)) return &m;
+        return nullptr;
+    }
+    // Cells with a value or a format of their own; A1 alone for an empty sheet.
+    Rect used() const;
+};
+
+struct Book {
+    std::wstring name;            // "Book1", or the file name it was opened from
+    std::vector<std::unique_ptr<Sheet>> sheets;
+    int active_sheet = 0;
+    bool saved = true;
+    bool closed = false;
+};
+
+struct App {
+    App();
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    std::vector<std::shared_ptr<Book>> books;  // open workbooks, in order
+    int next_book_number = 1;
+    bool visible = false;
+    bool user_control = false;
+    bool display_alerts = true;
+    bool quit = false;
+};
+
+// An error Excel reports through its exception information.
+struct ExcelError : std::runtime_error {
+    ExcelError(int32_t scode, const std::string& description) : std::runtime_error(description), scode(scode) {}
+    int32_t scode;
+};
+constexpr int32_t kAppDefinedError = static_cast<int32_t>(0x800A03ECu);  // run-time error 1004
+
+// ---- files --------------------------------------------------------------------
+// Writes the book as an .xlsx workbook at a Linux path (the file is replaced).
+// Throws ExcelError.
+void write_xlsx(const Book& book, const std::string& linux_path);
+// Reads the values and merged areas of every sheet. Throws ExcelError for a
+// file that is not an .xlsx workbook.
+std::unique_ptr<Book> read_xlsx(const std::string& linux_path);
+
+// ---- text helpers ---------------------------------------------------------------
+std::string number_text(double d);  // as the General format shows it
+// "A1", "$B$2", "A1:D1", "C:C", "3:3"; throws ExcelError for anything else.
+Rect parse_address(const std::string& address);
+std::string column_letters(int c);
+// Width in characters of a text in a font, for AutoFit.
+double text_width(const std::string& utf8, double size, bool bold);
+
+}  // namespace excelsim
