@@ -4,6 +4,7 @@
 #include <ProSolid.h>
 
 #include <cmath>
+#include <set>
 
 #include "BwVisit.h"
 #include "model_fixture.h"
@@ -77,11 +78,14 @@ protected:
 };
 
 struct CollectCase {
+    const char* name;
     const char* top;
     ProFeatureVisitAction action;
     ProFeatureFilterAction filter;
     std::vector<std::string> records;
 };
+
+void PrintTo(const CollectCase& c, std::ostream* os) { *os << c.top << " " << c.name; }
 
 class Collectors : public Assembly, public ::testing::WithParamInterface<CollectCase> {};
 
@@ -99,19 +103,19 @@ INSTANTIATE_TEST_SUITE_P(
         // twice gives two records; suppressed and hidden sub-assemblies
         // are left out with everything inside; a component without model
         // is kept but not entered.
-        CollectCase{"TOP", ComponentCollectVisitAction, ComponentFeatureFilter,
+        CollectCase{"component", "TOP", ComponentCollectVisitAction, ComponentFeatureFilter,
                     {"41:TOP", "50:TOP", "60:SUB", "61:SUB", "62:SUB", "70:INNER", "51:TOP", "60:SUB", "61:SUB",
                      "62:SUB", "70:INNER", "54:TOP"}},
-        CollectCase{"TOP", ComponentCollectVisitAction, UnhideFeatureFilter,
+        CollectCase{"component unhide", "TOP", ComponentCollectVisitAction, UnhideFeatureFilter,
                     {"41:TOP", "50:TOP", "60:SUB", "61:SUB", "62:SUB", "70:INNER", "51:TOP", "60:SUB", "61:SUB",
                      "62:SUB", "70:INNER", "54:TOP", "56:TOP", "57:TOP"}},
-        CollectCase{"TOP", SubasmCollectVisitAction, ComponentFeatureFilter, {"50:TOP", "62:SUB", "51:TOP", "62:SUB"}},
-        CollectCase{"TOP", PartCollectVisitAction, ComponentFeatureFilter,
+        CollectCase{"subasm", "TOP", SubasmCollectVisitAction, ComponentFeatureFilter, {"50:TOP", "62:SUB", "51:TOP", "62:SUB"}},
+        CollectCase{"part", "TOP", PartCollectVisitAction, ComponentFeatureFilter,
                     {"41:TOP", "60:SUB", "61:SUB", "70:INNER", "60:SUB", "61:SUB", "70:INNER"}},
-        CollectCase{"TOP", SheetmetalCollectVisitAction, ComponentFeatureFilter, {"61:SUB", "61:SUB"}},
+        CollectCase{"sheetmetal", "TOP", SheetmetalCollectVisitAction, ComponentFeatureFilter, {"61:SUB", "61:SUB"}},
         // An assembly made only of sub-assemblies of parts: the parts of every level.
-        CollectCase{"SUBS", PartCollectVisitAction, ComponentFeatureFilter, {"60:SUB", "61:SUB", "70:INNER", "70:INNER"}},
-        CollectCase{"SUBS", SubasmCollectVisitAction, ComponentFeatureFilter, {"1:SUBS", "62:SUB", "2:SUBS"}}));
+        CollectCase{"part", "SUBS", PartCollectVisitAction, ComponentFeatureFilter, {"60:SUB", "61:SUB", "70:INNER", "70:INNER"}},
+        CollectCase{"subasm", "SUBS", SubasmCollectVisitAction, ComponentFeatureFilter, {"1:SUBS", "62:SUB", "2:SUBS"}}));
 
 TEST_F(Assembly, ComponentWithoutModelAnswersContinue) {
     ProFeature missing{PRO_FEATURE, 54, top};
@@ -197,6 +201,63 @@ TEST(MatrixNormalize, DividesRotationRowsByTheFirstRowLength) {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) EXPECT_NEAR(m[i][j], want[i][j], 1e-12) << i << "," << j;
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::hypot(m[i][0], m[i][1], m[i][2]), 1.0, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+// The example working directory that the demo and many tests use.
+class Example : public ModelDir {
+protected:
+    void SetUp() override {
+        ModelDir::SetUp();
+        for (auto& e : std::filesystem::directory_iterator(std::string(BW_SOURCE_DIR) + "/examples")) {
+            std::string base, ext;
+            int ver = 0;
+            if (sim::split_file_name(e.path().filename().string(), &base, &ext, &ver) && sim::type_of_extension(ext))
+                std::filesystem::copy(e.path(), dir + "/" + e.path().filename().string());
+        }
+        size_t at = mark();
+        pump = load("pump.asm");
+        ASSERT_NE(pump, nullptr);
+        EXPECT_TRUE(since(at).empty()) << transcript_text();  // every model file reads cleanly
+    }
+    int Count(ProMdl model, ProFeatureVisitAction action) {
+        AsmcompArray array = NULL;
+        EXPECT_EQ(AsmcompArrayAlloc(&array), PRO_TK_NO_ERROR);
+        EXPECT_EQ(ProSolidFeatVisit(model, action, ComponentFeatureFilter, &array), PRO_TK_NO_ERROR);
+        int n = AsmcompArrayCount(array);
+        AsmcompArrayFree(&array);
+        return n;
+    }
+    ProMdl pump = nullptr;
+};
+
+TEST_F(Example, PumpAssemblyHasWhatTheToolsNeed) {
+    // 14 first-level components, two of them the motor mount with six each;
+    // the suppressed guard and the invisible sensor are left out, the
+    // hidden name plate is not.
+    EXPECT_EQ(Count(pump, ComponentCollectVisitAction), 24);
+    EXPECT_EQ(Count(pump, SubasmCollectVisitAction), 2);
+    EXPECT_EQ(Count(pump, PartCollectVisitAction), 22);
+    EXPECT_EQ(Count(pump, SheetmetalCollectVisitAction), 3);
+
+    ProMdl skeleton = sim::find_model(L"PUMP_SKEL", sim::kPart), gasket = sim::find_model(L"GASKET", sim::kPart);
+    ProBoolean is_skeleton;
+    ASSERT_EQ(ProMdlIsSkeleton(skeleton, &is_skeleton), PRO_TK_NO_ERROR);
+    EXPECT_EQ(is_skeleton, PRO_B_TRUE);
+    EXPECT_EQ(ProSolidCsysVisit(gasket, CsysCollectVisitAction, NULL, NULL), PRO_TK_E_NOT_FOUND);
+
+    std::set<int> types;
+    for (ProMdl h : sim::session_models())
+        for (auto& p : sim::model_of(h)->params) types.insert(p.type);
+    EXPECT_EQ(types, (std::set<int>{50, 51, 52, 53}));
+
+    ProMdl mfg = load("housing_mfg.mfg"), assembly = NULL;
+    ASSERT_EQ(ProMfgAssemGet(mfg, &assembly), PRO_TK_NO_ERROR);
+    EXPECT_EQ(Count(assembly, PartCollectVisitAction), 2);
+    EXPECT_TRUE(sim::live_counts().empty());
 }
 
 }  // namespace

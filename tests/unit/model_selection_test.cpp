@@ -40,6 +40,8 @@ struct ItemCase {
     const char* why = "";     // start of the reason when it names nothing
 };
 
+void PrintTo(const ItemCase& c, std::ostream* os) { *os << c.text; }
+
 class ItemPaths : public Selecting, public ::testing::WithParamInterface<ItemCase> {};
 
 TEST_P(ItemPaths, NameComponentsAndItems) {
@@ -152,6 +154,13 @@ struct PickCase {
     const char* extra;   // another line expected, or the trail error
 };
 
+void PrintTo(const PickCase& c, std::ostream* os) {
+    std::string t = c.trail;
+    for (auto& ch : t)
+        if (ch == '\n') ch = ';';
+    *os << t;
+}
+
 class Picks : public Selecting, public ::testing::WithParamInterface<PickCase> {};
 
 TEST_P(Picks, ComeFromTheTrail) {
@@ -216,7 +225,7 @@ TEST_F(Selecting, TreeShowsEveryComponentIndented) {
 
 TEST_F(Selecting, ActivateSetsTheActiveModel) {
     std::string error;
-    ASSERT_EQ(play("open pump.asm\nactivate FRAME#2/BOLT\nshow windows\n", &error), 0) << error;
+    ASSERT_EQ(play("open pump.asm\nactivate FRAME#2/BOLT\nshow windows\nshow mode\n", &error), 0) << error;
     ProMdl active = nullptr, current = nullptr;
     ASSERT_EQ(ProMdlActiveGet(&active), 0);
     ASSERT_EQ(ProMdlCurrentGet(&current), 0);

@@ -109,6 +109,8 @@ struct BadFile {
     const char* fault;  // the transcript line after "retrieve <file>: "
 };
 
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name << " " << std::string(c.fault).substr(0, 48); }
+
 class BadModelFile : public ModelDir, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadModelFile, FailsWithOneLineNamingFileAndFault) {
@@ -270,8 +272,8 @@ TEST_F(ModelDir, ModeFollowsTheCurrentWindow) {
     write("f.frm.1", "{}");
     write("m.mfg.1", R"({"assembly":"a.asm"})");
     std::string error;
-    ASSERT_EQ(play("show windows\nopen p.prt\nshow windows\nopen s.prt\nopen a.asm\nopen d.drw\nopen f.frm\n"
-                   "open m.mfg\nshow windows\nwindow S.PRT\nshow windows\nwindow p\nshow windows\n",
+    ASSERT_EQ(play("show mode\nopen p.prt\nshow mode\nopen s.prt\nopen a.asm\nopen d.drw\nopen f.frm\n"
+                   "open m.mfg\nshow mode\nwindow S.PRT\nshow mode\nwindow p\nshow mode\n",
                    &error),
               0)
         << error;
@@ -300,7 +302,7 @@ TEST_F(ModelDir, ModeOfDrawingAndFormat) {
 
 TEST_F(ModelDir, OpenOfAMissingFileIsReportedNotFatal) {
     std::string error;
-    EXPECT_EQ(play("open ghost.prt\nshow windows\n", &error), 0) << error;
+    EXPECT_EQ(play("open ghost.prt\nshow mode\n", &error), 0) << error;
     EXPECT_TRUE(has_line("retrieve ghost.prt: no model file"));
     EXPECT_TRUE(has_line("mode 0"));
     ProMdl cur;

@@ -40,6 +40,12 @@ struct Script {
     std::vector<int> acted;   // feature ids the action saw
 };
 
+void PrintTo(const Script& s, std::ostream* os) {
+    *os << "filter";
+    for (int f : s.filter) *os << " " << f;
+    if (s.stop_at >= 0) *os << ", action " << s.answer << " at " << s.stop_at;
+}
+
 struct Recorder {
     const Script* script;
     int index = 0;

@@ -7,6 +7,8 @@
 #include <ProUI.h>
 #include <ProUtil.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -45,8 +47,10 @@ inline const char* kResource = R"((Dialog Tools
 class DialogTest : public ::testing::Test {
 protected:
     std::filesystem::path dir;
+    std::filesystem::path cwd;  // the host's working directory is the process's: restored after
 
     void SetUp() override {
+        cwd = std::filesystem::current_path();
         dir = std::filesystem::temp_directory_path() /
               ("bw_ui_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -60,6 +64,7 @@ protected:
         sim::set_test_text_dir("");
         sim::reset_all();
         std::error_code ec;
+        std::filesystem::current_path(cwd, ec);
         std::filesystem::remove_all(dir, ec);
     }
     void write(const std::string& rel, const std::string& text) {

@@ -404,7 +404,7 @@ void COleDispatchDriver::InvokeHelperV(DISPID id, WORD flags, VARTYPE vtRet, voi
 
     DISPID named = DISPID_PROPERTYPUT;
     DISPPARAMS params{argv.empty() ? nullptr : argv.data(), nullptr, static_cast<UINT>(count), 0};
-    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+    if ((flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) && count > 0) {
         params.rgdispidNamedArgs = &named;
         params.cNamedArgs = 1;
     }

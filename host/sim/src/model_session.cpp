@@ -1,5 +1,7 @@
 // Models in session, windows, the current and the active model, and the
 // host mode that follows from them.
+#include <cstdint>
+#include <cwchar>
 #include <memory>
 
 #include "sim/host.h"
@@ -122,7 +124,9 @@ void Model::reindex() {
 std::wstring Model::display_name() const { return name + L"." + upper_name(wide(extension_of(type))); }
 
 Model* model_of(ProMdl h) {
-    if (h < g_slots || h >= g_slots + sm().next) return nullptr;
+    // Compared as addresses: a handle from elsewhere must not be dereferenced.
+    auto a = reinterpret_cast<uintptr_t>(h), first = reinterpret_cast<uintptr_t>(g_slots);
+    if (a < first || a >= first + sm().next * sizeof(sim_model) || (a - first) % sizeof(sim_model)) return nullptr;
     return h->m;
 }
 

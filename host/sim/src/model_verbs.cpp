@@ -156,7 +156,6 @@ ShowRegistrar show_windows("windows", [](const std::vector<std::string>& a) {
     }
     if (ProMdl act = active_model(); act && act != current_model())
         say("active " + utf8(model_of(act)->display_name()));
-    say("mode " + std::to_string(current_mode()));
 });
 
 ShowRegistrar show_selection("selection", [](const std::vector<std::string>& a) {

@@ -145,6 +145,17 @@ ShowRegistrar show_dialog("dialog", [](const std::vector<std::string>& a) {
 
 Component* kind_of(const char* dialog, const char* name, const char* kind) { return find_component(dialog, name, kind); }
 
+// Dialog images live beside the resources or in the text directory itself.
+bool image_file(const std::string& text_dir, const std::string& name) {
+    if (text_dir.empty()) return false;
+    for (const wchar_t* sub : {L"\\resource\\", L"\\"}) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(winsim::to_linux(winsim::to_windows(text_dir) + sub + wide(name)), ec))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void dialog_shown(Dialog& d) {
@@ -158,6 +169,7 @@ void dialog_shown(Dialog& d) {
 
 }  // namespace sim
 
+using sim::image_file;
 using sim::kind_of;
 
 extern "C" {
@@ -254,8 +266,7 @@ ProError ProUIDrawingareaImagesSet(const char* dialog, const char* name, int cou
     return PRO_TK_NO_ERROR;
 }
 
-// Draws images set before; each is read from the resource folder of the
-// dialog's text directory, where the host finds dialog images.
+// Draws images set before; each is read where the host finds dialog images.
 ProError ProUIDrawingareaImagesDraw(const char* dialog, const char* name, int count, char** images,
                                    ProUIPoint* positions) {
     SIM_INJECT("ProUIDrawingareaImagesDraw");
@@ -271,11 +282,7 @@ ProError ProUIDrawingareaImagesDraw(const char* dialog, const char* name, int co
             status = PRO_TK_E_NOT_FOUND;
             continue;
         }
-        std::string path =
-            dir.empty() ? std::string()
-                        : winsim::to_linux(winsim::to_windows(dir) + L"\\resource\\" + sim::wide(n));
-        std::error_code ec;
-        if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+        if (!image_file(dir, n)) {
             sim::say("image " + n + " missing for " + d->name + "." + c->name);
             status = PRO_TK_E_NOT_FOUND;
             continue;

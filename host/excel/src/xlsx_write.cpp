@@ -1,0 +1,167 @@
+// Saving a workbook: an .xlsx file written with libxlsxwriter. The file is
+// written beside the target under a temporary name and then moved over it, so
+// a failed save leaves an existing file untouched.
+#include <sim/host.h>
+#include <stdio.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "model.h"
+
+namespace excelsim {
+namespace {
+
+uint8_t lxw_alignment(int a) {
+    switch (a) {
+    case xlLeft: return LXW_ALIGN_LEFT;
+    case xlCenter: return LXW_ALIGN_CENTER;
+    case xlRight: return LXW_ALIGN_RIGHT;
+    case xlFill: return LXW_ALIGN_FILL;
+    case xlJustify: return LXW_ALIGN_JUSTIFY;
+    case xlCenterAcrossSelection: return LXW_ALIGN_CENTER_ACROSS;
+    case xlDistributed: return LXW_ALIGN_DISTRIBUTED;
+    default: return LXW_ALIGN_NONE;
+    }
+}
+
+// One libxlsxwriter format per distinct set of properties.
+class Formats {
+public:
+    explicit Formats(lxw_workbook* wb) : wb_(wb) {}
+
+    lxw_format* get(const Format& f) {
+        if (f.empty()) return nullptr;
+        int fill_key = -2;  // not set
+        if (f.fill) fill_key = f.fill->none ? -1 : static_cast<int>(f.fill->rgb);
+        auto key = std::make_tuple(f.halign.value_or(0), fill_key, f.bold ? (*f.bold ? 1 : 0) : -1,
+                                   f.size.value_or(0.0));
+        auto it = cache_.find(key);
+        if (it != cache_.end()) return it->second;
+        lxw_format* out = workbook_add_format(wb_);
+        if (!out) throw ExcelError(kAppDefinedError, "not enough memory to save the workbook");
+        if (f.halign) {
+            uint8_t a = lxw_alignment(*f.halign);
+            if (a != LXW_ALIGN_NONE) format_set_align(out, a);
+        }
+        if (f.fill && !f.fill->none) {
+            format_set_pattern(out, LXW_PATTERN_SOLID);
+            format_set_bg_color(out, f.fill->rgb);
+        }
+        if (f.bold.value_or(false)) format_set_bold(out);
+        if (f.size && *f.size != kDefaultFontSize) format_set_font_size(out, *f.size);
+        cache_.emplace(key, out);
+        return out;
+    }
+
+private:
+    lxw_workbook* wb_;
+    std::map<std::tuple<int, int, int, double>, lxw_format*> cache_;
+};
+
+// Excel grows a row to the largest font in it (in whole pixels of 0.75
+// point); AutoFit fixes the height.
+double row_height(const Sheet& s, int r) {
+    auto fitted = s.row_heights.find(r);
+    if (fitted != s.row_heights.end()) return fitted->second;
+    double size = kDefaultFontSize;
+    const auto& cells = s.rows[r - 1];
+    for (int c = 1; c <= static_cast<int>(cells.size()); ++c)
+        if (cells[c - 1].kind != Cell::Empty || cells[c - 1].has_format)
+            size = std::max(size, s.effective(r, c).size.value_or(kDefaultFontSize));
+    return size > kDefaultFontSize ? std::round(size * 4.0 / 3.0 / 0.75) * 0.75 : kDefaultRowHeight;
+}
+
+// The first libxlsxwriter error met while writing a sheet.
+struct Status {
+    lxw_error first = LXW_NO_ERROR;
+    void operator()(lxw_error e) {
+        if (e != LXW_NO_ERROR && first == LXW_NO_ERROR) first = e;
+    }
+};
+
+void write_sheet(lxw_workbook* wb, Formats& formats, const Sheet& s, Status& status) {
+    lxw_worksheet* ws = workbook_add_worksheet(wb, sim::utf8(s.name).c_str());
+    if (!ws) throw ExcelError(kAppDefinedError, "the sheet name " + sim::q(s.name) + " cannot be saved");
+
+    // Columns: their own format (which empty cells show) and fitted widths.
+    std::map<int, bool> columns;
+    for (auto& [c, f] : s.column_formats) columns[c] = true;
+    for (auto& [c, w] : s.column_widths) columns[c] = true;
+    int next_free = 1;
+    for (auto& [c, unused] : columns) {
+        if (!s.sheet_format.empty() && c > next_free)
+            status(worksheet_set_column(ws, next_free - 1, c - 2, LXW_DEF_COL_WIDTH, formats.get(s.sheet_format)));
+        Format f = s.sheet_format;
+        if (auto it = s.column_formats.find(c); it != s.column_formats.end()) f.override_with(it->second);
+        auto w = s.column_widths.find(c);
+        status(worksheet_set_column(ws, c - 1, c - 1, w == s.column_widths.end() ? LXW_DEF_COL_WIDTH : w->second,
+                                    formats.get(f)));
+        next_free = c + 1;
+    }
+    if (!s.sheet_format.empty() && next_free <= kMaxCols)
+        status(worksheet_set_column(ws, next_free - 1, kMaxCols - 1, LXW_DEF_COL_WIDTH, formats.get(s.sheet_format)));
+
+    // Merged areas first: libxlsxwriter fills them with blanks, which the
+    // cells below then overwrite with their own values and formats.
+    for (const Rect& m : s.merges)
+        status(worksheet_merge_range(ws, m.r1 - 1, m.c1 - 1, m.r2 - 1, m.c2 - 1, "", formats.get(s.effective(m.r1, m.c1))));
+
+    for (int r = 1; r <= static_cast<int>(s.rows.size()); ++r) {
+        const auto& cells = s.rows[r - 1];
+        double h = row_height(s, r);
+        if (h != kDefaultRowHeight) status(worksheet_set_row(ws, r - 1, h, nullptr));
+        for (int c = 1; c <= static_cast<int>(cells.size()); ++c) {
+            const Cell& cell = cells[c - 1];
+            if (cell.kind == Cell::Empty && !cell.has_format) continue;
+            lxw_format* f = formats.get(s.effective(r, c));
+            switch (cell.kind) {
+            case Cell::Text: status(worksheet_write_string(ws, r - 1, c - 1, cell.text.c_str(), f)); break;
+            case Cell::Number: status(worksheet_write_number(ws, r - 1, c - 1, cell.number, f)); break;
+            case Cell::Boolean: status(worksheet_write_boolean(ws, r - 1, c - 1, cell.number != 0, f)); break;
+            case Cell::Empty:
+                if (f) status(worksheet_write_blank(ws, r - 1, c - 1, f));
+                break;
+            }
+        }
+    }
+}
+
+std::atomic<unsigned> g_save_counter{0};
+
+}  // namespace
+
+void write_xlsx(const Book& book, const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    std::string temp = dir + "/.~bwxl" + std::to_string(getpid()) + "-" + std::to_string(g_save_counter++) + ".tmp";
+
+    lxw_workbook* wb = workbook_new(temp.c_str());
+    if (!wb) throw ExcelError(kAppDefinedError, "the workbook cannot be created");
+    Status status;
+    try {
+        Formats formats(wb);
+        for (const auto& sheet : book.sheets) write_sheet(wb, formats, *sheet, status);
+    } catch (...) {
+        workbook_close(wb);
+        unlink(temp.c_str());
+        throw;
+    }
+    lxw_error closed = workbook_close(wb);
+    status(closed);
+    if (status.first != LXW_NO_ERROR) {
+        unlink(temp.c_str());
+        throw ExcelError(kAppDefinedError, std::string("the workbook cannot be saved: ") + lxw_strerror(status.first));
+    }
+    if (rename(temp.c_str(), path.c_str()) != 0) {
+        unlink(temp.c_str());
+        throw ExcelError(kAppDefinedError, "Microsoft Excel cannot access the file.");
+    }
+}
+
+}  // namespace excelsim

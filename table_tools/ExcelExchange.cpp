@@ -1,0 +1,181 @@
+// The Excel exchange of the table tools: Excel is started invisible for one
+// export or import, driven late-bound by dispatch identifiers, one cell range
+// per value, and quit afterwards.
+#include "Brasswork.h"
+#include "BwTables.h"
+
+namespace {
+
+enum Dispid : DISPID {
+    kWorkbooks = 0x23C,
+    kAdd = 0xB5,
+    kSheets = 0x1E5,
+    kItem = 0xAA,
+    kRange = 0xC5,
+    kColumns = 0xF1,
+    kRows = 0x102,
+    kValue2 = 0x56C,
+    kMerge = 0x234,
+    kInterior = 0x81,
+    kEntireColumn = 0xF6,
+    kHorizontalAlignment = 0x88,
+    kFont = 0x92,
+    kAutoFit = 0xED,
+    kColor = 0x63,
+    kColorIndex = 0x61,
+    kBold = 0x60,
+    kSize = 0x68,
+    kVisible = 0x22E,
+    kUserControl = 0x4BA,
+    kSaveCopyAs = 0xAF,
+    kSaved = 0x12A,
+    kQuit = 0x12E,
+};
+const long kCentred = -4108;
+
+LPDISPATCH GetObject(COleDispatchDriver& from, DISPID id) {
+    LPDISPATCH result = NULL;
+    from.InvokeHelper(id, DISPATCH_PROPERTYGET, VT_DISPATCH, &result, (const BYTE*)VTS_NONE);
+    return result;
+}
+
+void Put(COleDispatchDriver& on, DISPID id, const COleVariant& value) {
+    on.InvokeHelper(id, DISPATCH_PROPERTYPUT, VT_EMPTY, NULL, (const BYTE*)VTS_VARIANT, (LPCVARIANT)&value);
+}
+
+void PutBool(COleDispatchDriver& on, DISPID id, BOOL value) {
+    on.InvokeHelper(id, DISPATCH_PROPERTYPUT, VT_EMPTY, NULL, (const BYTE*)VTS_BOOL, value);
+}
+
+// The range from one cell address to another.
+void RangeGet(ExcelBook& excel, const CString& first, const CString& last, COleDispatchDriver& range) {
+    COleVariant cell1(first), cell2(last);
+    LPDISPATCH result = NULL;
+    excel.sheet.InvokeHelper(kRange, DISPATCH_PROPERTYGET, VT_DISPATCH, &result,
+                             (const BYTE*)(VTS_VARIANT VTS_VARIANT), (LPCVARIANT)&cell1, (LPCVARIANT)&cell2);
+    range.AttachDispatch(result);
+}
+
+void CentreColumns(COleDispatchDriver& range) {
+    COleDispatchDriver column(GetObject(range, kEntireColumn));
+    Put(column, kHorizontalAlignment, COleVariant(kCentred));
+}
+
+void AutoFit(COleDispatchDriver& range) {
+    VARIANT ignored;
+    VariantInit(&ignored);
+    range.InvokeHelper(kAutoFit, DISPATCH_METHOD, VT_VARIANT, &ignored, (const BYTE*)VTS_NONE);
+    VariantClear(&ignored);
+}
+
+}  // namespace
+
+ExcelBook::~ExcelBook() {
+    // Roles released in reverse order of taking them.
+    sheet.ReleaseDispatch();
+    sheets.ReleaseDispatch();
+    book.ReleaseDispatch();
+    books.ReleaseDispatch();
+    app.ReleaseDispatch();
+}
+
+BOOL ExcelStart(ExcelBook& excel) { return excel.app.CreateDispatch(L"Excel.Application"); }
+
+void ExcelNewWorkbook(ExcelBook& excel) {
+    excel.books.AttachDispatch(GetObject(excel.app, kWorkbooks));
+    COleVariant missing((long)DISP_E_PARAMNOTFOUND, VT_ERROR);
+    LPDISPATCH book = NULL;
+    excel.books.InvokeHelper(kAdd, DISPATCH_METHOD, VT_DISPATCH, &book, (const BYTE*)VTS_VARIANT,
+                             (LPCVARIANT)&missing);
+    excel.book.AttachDispatch(book);
+    excel.sheets.AttachDispatch(GetObject(excel.book, kSheets));
+    COleVariant first((short)1);
+    LPDISPATCH sheet = NULL;
+    excel.sheets.InvokeHelper(kItem, DISPATCH_PROPERTYGET, VT_DISPATCH, &sheet, (const BYTE*)VTS_VARIANT,
+                              (LPCVARIANT)&first);
+    excel.sheet.AttachDispatch(sheet);
+}
+
+CString ExcelCellName(int column, int row) {
+    CString name;
+    name.Format(L"%c%d", static_cast<wchar_t>(L'A' + column), row);
+    return name;
+}
+
+void ExcelTitleRow(ExcelBook& excel, const CString& title, int columns) {
+    COleDispatchDriver range;
+    RangeGet(excel, L"A1", L"A1", range);
+    Put(range, kValue2, COleVariant(title));
+    COleDispatchDriver title_range;
+    RangeGet(excel, L"A1", ExcelCellName(columns > 0 ? columns - 1 : 0, 1), title_range);
+    COleVariant across(0L);
+    title_range.InvokeHelper(kMerge, DISPATCH_METHOD, VT_EMPTY, NULL, (const BYTE*)VTS_VARIANT,
+                             (LPCVARIANT)&across);
+    COleDispatchDriver interior(GetObject(range, kInterior));
+    Put(interior, kColor, COleVariant(65535L));
+    CentreColumns(title_range);
+    COleDispatchDriver font(GetObject(title_range, kFont));
+    Put(font, kBold, COleVariant((short)1));
+    Put(font, kSize, COleVariant(16L));
+}
+
+void ExcelLabelRow(ExcelBook& excel, const CStringArray& labels) {
+    COleDispatchDriver range;
+    for (int j = 0; j < labels.GetSize(); ++j) {
+        CString cell = ExcelCellName(j, 2);
+        RangeGet(excel, cell, cell, range);
+        Put(range, kValue2, COleVariant(labels[j]));
+        CentreColumns(range);
+        COleDispatchDriver font(GetObject(range, kFont));
+        Put(font, kBold, COleVariant((short)1));
+    }
+}
+
+void ExcelCellPut(ExcelBook& excel, int column, int row, const CString& text, BOOL shade) {
+    COleDispatchDriver range;
+    CString cell = ExcelCellName(column, row);
+    RangeGet(excel, cell, cell, range);
+    Put(range, kValue2, COleVariant(text));
+    if (shade) {
+        COleDispatchDriver interior(GetObject(range, kInterior));
+        Put(interior, kColorIndex, COleVariant(35L));
+    }
+}
+
+void ExcelSaveCopy(ExcelBook& excel, const CString& path) {
+    COleDispatchDriver columns(GetObject(excel.sheet, kColumns));
+    AutoFit(columns);
+    COleDispatchDriver rows(GetObject(excel.sheet, kRows));
+    AutoFit(rows);
+    PutBool(excel.app, kVisible, FALSE);
+    PutBool(excel.app, kUserControl, FALSE);
+    COleVariant file(path);
+    excel.book.InvokeHelper(kSaveCopyAs, DISPATCH_METHOD, VT_EMPTY, NULL, (const BYTE*)VTS_VARIANT,
+                            (LPCVARIANT)&file);
+    PutBool(excel.book, kSaved, TRUE);
+}
+
+void ExcelQuit(ExcelBook& excel) {
+    excel.sheet.ReleaseDispatch();
+    excel.sheets.ReleaseDispatch();
+    excel.book.ReleaseDispatch();
+    excel.books.ReleaseDispatch();
+    if (excel.app.m_lpDispatch) {
+        try {
+            excel.app.InvokeHelper(kQuit, DISPATCH_METHOD, VT_EMPTY, NULL, (const BYTE*)VTS_NONE);
+        } catch (COleDispatchException* e) {
+            e->Delete();
+        }
+    }
+    excel.app.ReleaseDispatch();
+}
+
+BOOL ExcelTargetHeldOpen(const CString& path) {
+    HANDLE probe = CreateFileW(path, 0x1F01FF, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (probe == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+    }
+    CloseHandle(probe);
+    return FALSE;
+}

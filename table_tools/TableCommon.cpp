@@ -1,0 +1,44 @@
+// What the table tools share: parameter value texts, model lookup by name,
+// table helpers.
+#include <ProMdl.h>
+
+#include "Brasswork.h"
+#include "BwTables.h"
+
+BOOL ParamValueText(const ProParamvalue& value, CString& text) {
+    switch (value.type) {
+    case PRO_PARAM_DOUBLE: text.Format(L"%.3f", value.value.d_val); return TRUE;
+    case PRO_PARAM_STRING: text = value.value.s_val; return TRUE;
+    case PRO_PARAM_INTEGER: text.Format(L"%d", value.value.i_val); return TRUE;
+    case PRO_PARAM_BOOLEAN: text = value.value.l_val ? L"是" : L"否"; return TRUE;
+    default: return FALSE;
+    }
+}
+
+BOOL ModelParamText(ProMdl model, const wchar_t* name, CString& text) {
+    ProModelitem item;
+    if (ProMdlToModelitem(model, &item) != PRO_TK_NO_ERROR) return FALSE;
+    ProParameter param;
+    if (ProParameterInit(&item, name, &param) != PRO_TK_NO_ERROR) return FALSE;
+    ProParamvalue value;
+#if PRO_TK_LEVEL >= 509
+    if (ProParameterValueWithUnitsGet(&param, &value, NULL) != PRO_TK_NO_ERROR) return FALSE;
+#else
+    if (ProParameterValueGet(&param, &value) != PRO_TK_NO_ERROR) return FALSE;
+#endif
+    return ParamValueText(value, text);
+}
+
+ProError ModelRetrieve(const wchar_t* name, ProMdlType type, ProMdl* model) {
+#if PRO_TK_LEVEL >= 509
+    return ProMdlnameRetrieve(name, type, model);
+#else
+    return ProMdlRetrieve(name, type, model);
+#endif
+}
+
+void TableRowsDeleteAll(const char* dialog, const char* table) {
+    NameArray rows;
+    ProUITableRownamesGet(dialog, table, &rows.count, &rows.names);
+    if (rows.count > 0) ProUITableRowsDelete(dialog, table, rows.count, rows.names);
+}
