@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target bwhost Brasswork5.0C9 >/dev/null
+cmake --build build -j"$(nproc)" --target bwhost Brasswork5.0C9 Brasswork5.0C9_files >/dev/null
 run=$(mktemp -d /tmp/bwdemo-XXXXXX)
 cp -r examples/. "$run/work"
 cp -r build/plugins/Brasswork5.0C9 "$run/plugin"
