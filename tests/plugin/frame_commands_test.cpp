@@ -75,6 +75,7 @@ TEST_P(Settings, PluginFileInItsOwnTextDirectoryReadsTheSameFile) {
     for (auto& e : std::filesystem::directory_iterator(h.plugin_dir + "/text"))
         std::filesystem::copy(e.path(), h.plugin_dir / e.path().filename(),
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(h.plugin_dir + "/BWconfig/BwConfig.ini");  // starts without the popup
     std::string dat = h.read("plugin/protk.dat");
     dat.replace(dat.find("text_dir    text"), 16, "text_dir    .");
     h.write("plugin/protk.dat", dat);

@@ -133,6 +133,49 @@ TEST_P(ExportTest, SavedWorkbookReadsBackWithValuesMergeFillsAndFonts) {
 INSTANTIATE_TEST_SUITE_P(Files, ExportTest,
                          ::testing::Values(SaveCase{"bom.xlsx", false}, SaveCase{"rename.xls", true}));
 
+TEST_F(ExcelTest, MergedAreasKeepTheUpperLeftValueAndJoinWhatTheyMeet) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::wstring, long>> merges;  // area, Across
+        nlohmann::json merged;
+        nlohmann::json values;  // B2, A1 and C2 afterwards
+    } cases[] = {
+        {"one area over two rows", {{L"A1:B2", 0}}, {"A1:B2"}, {nullptr, "a1", "c2"}},
+        {"across: one area a row", {{L"A1:B2", 1}}, {"A1:B1", "A2:B2"}, {nullptr, "a1", "c2"}},
+        {"an area that meets another takes it in", {{L"A1:B1", 0}, {L"B1:C2", 0}}, {"A1:C2"}, {nullptr, "a1", nullptr}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = std::string(c.what).substr(0, 3) + ".xlsx";
+        {
+            Exporter e;
+            ASSERT_TRUE(e.start());
+            for (const wchar_t* cell : {L"A1", L"B2", L"C2"}) {
+                COleDispatchDriver r(exceltest::range(e.sheet, cell, cell));
+                std::wstring text = cell;
+                for (auto& ch : text) ch = towlower(ch);
+                exceltest::put_text(r, exceltest::kValue2, text.c_str());
+            }
+            for (const auto& [area, across] : c.merges) {
+                COleDispatchDriver r(exceltest::range(e.sheet, area.c_str(), area.c_str()));
+                static const BYTE parms[] = VTS_I4;
+                r.InvokeHelper(exceltest::kMerge, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, across);
+            }
+            e.save(win(file));
+            e.quit();
+        }
+        nlohmann::json book = exceltest::read_workbook(dir, at(file));
+        ASSERT_EQ(book.size(), 1u);
+        EXPECT_EQ(book[0]["merged"], c.merged);
+        const auto& cells = book[0]["cells"];
+        nlohmann::json values = nlohmann::json::array();
+        for (const char* cell : {"B2", "A1", "C2"})
+            values.push_back(cells.contains(cell) ? cells[cell].value("value", nlohmann::json()) : nlohmann::json());
+        EXPECT_EQ(values, c.values);
+    }
+    EXPECT_TRUE(said("excel alert \"Merging cells only keeps the upper-left value and discards other values.\""));
+}
+
 // ---- failures -------------------------------------------------------------------
 
 struct FailureCase {

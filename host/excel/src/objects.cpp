@@ -70,32 +70,41 @@ constexpr DISPID Default = 0x0, Value = 0x6, Name = 0x6E, Count = 0x76, Item = 0
 struct Member {
     DISPID id;
     const char* name;
+    std::string qualified;  // "Workbook.SaveCopyAs", for failure injection
 };
 
+std::vector<Member> table(Kind k, std::initializer_list<std::pair<DISPID, const char*>> list) {
+    std::vector<Member> out;
+    for (auto& [d, name] : list) out.push_back(Member{d, name, std::string(kind_name(k)) + "." + name});
+    return out;
+}
+
 const std::vector<Member>& members(Kind k) {
-    static const std::vector<Member> application = {{id::Workbooks, "Workbooks"}, {id::Visible, "Visible"},
+    static const std::vector<Member> application = table(Kind::Application, {{id::Workbooks, "Workbooks"}, {id::Visible, "Visible"},
                                                     {id::UserControl, "UserControl"},
                                                     {id::DisplayAlerts, "DisplayAlerts"}, {id::Quit, "Quit"},
-                                                    {id::Name, "Name"}};
-    static const std::vector<Member> workbooks = {
-        {id::Add, "Add"}, {id::Open, "Open"}, {id::Count, "Count"}, {id::Item, "Item"}, {id::Default, "_Default"}};
-    static const std::vector<Member> workbook = {{id::Sheets, "Sheets"},         {id::Worksheets, "Worksheets"},
+                                                    {id::Name, "Name"}});
+    static const std::vector<Member> workbooks = table(Kind::Workbooks,
+        {{id::Add, "Add"}, {id::Open, "Open"}, {id::Count, "Count"}, {id::Item, "Item"}, {id::Default, "_Default"}});
+    static const std::vector<Member> workbook = table(Kind::Workbook, {{id::Sheets, "Sheets"},         {id::Worksheets, "Worksheets"},
                                                  {id::ActiveSheet, "ActiveSheet"}, {id::SaveCopyAs, "SaveCopyAs"},
                                                  {id::Saved, "Saved"},           {id::Close, "Close"},
-                                                 {id::Name, "Name"}};
-    static const std::vector<Member> sheets = {{id::Item, "Item"}, {id::Default, "_Default"}, {id::Count, "Count"}};
-    static const std::vector<Member> worksheet = {{id::Range, "Range"},     {id::Cells, "Cells"},
+                                                 {id::Name, "Name"}});
+    static const std::vector<Member> sheets =
+        table(Kind::Sheets, {{id::Item, "Item"}, {id::Default, "_Default"}, {id::Count, "Count"}});
+    static const std::vector<Member> worksheet = table(Kind::Worksheet, {{id::Range, "Range"},     {id::Cells, "Cells"},
                                                   {id::UsedRange, "UsedRange"}, {id::Columns, "Columns"},
-                                                  {id::Rows, "Rows"},       {id::Name, "Name"}};
-    static const std::vector<Member> range = {
+                                                  {id::Rows, "Rows"},       {id::Name, "Name"}});
+    static const std::vector<Member> range = table(Kind::Range, {
         {id::Item, "Item"},           {id::Default, "_Default"},   {id::Value2, "Value2"},
         {id::Value, "Value"},         {id::Merge, "Merge"},        {id::Interior, "Interior"},
         {id::EntireColumn, "EntireColumn"}, {id::EntireRow, "EntireRow"},
         {id::HorizontalAlignment, "HorizontalAlignment"},          {id::Font, "Font"},
         {id::AutoFit, "AutoFit"},     {id::Count, "Count"},        {id::Rows, "Rows"},
-        {id::Columns, "Columns"},     {id::Row, "Row"},            {id::Column, "Column"}};
-    static const std::vector<Member> interior = {{id::Color, "Color"}, {id::ColorIndex, "ColorIndex"}};
-    static const std::vector<Member> font = {{id::Bold, "Bold"}, {id::Size, "Size"}};
+        {id::Columns, "Columns"},     {id::Row, "Row"},            {id::Column, "Column"}});
+    static const std::vector<Member> interior =
+        table(Kind::Interior, {{id::Color, "Color"}, {id::ColorIndex, "ColorIndex"}});
+    static const std::vector<Member> font = table(Kind::Font, {{id::Bold, "Bold"}, {id::Size, "Size"}});
     switch (k) {
     case Kind::Application: return application;
     case Kind::Workbooks: return workbooks;
@@ -109,9 +118,9 @@ const std::vector<Member>& members(Kind k) {
     return application;
 }
 
-const char* member_name(Kind k, DISPID d) {
+const Member* find_member(Kind k, DISPID d) {
     for (const auto& m : members(k))
-        if (m.id == d) return m.name;
+        if (m.id == d) return &m;
     return nullptr;
 }
 
@@ -127,11 +136,25 @@ struct CallFailure {
 // ---- one call -----------------------------------------------------------------
 bool is_missing(const VARIANT* v) { return !v || (v->vt == VT_ERROR && v->scode == DISP_E_PARAMNOTFOUND); }
 
+// Positional arguments, first argument first; no call takes more than 15.
+class Args {
+public:
+    static constexpr size_t kMax = 16;
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    const VARIANT* operator[](size_t i) const { return v_[i]; }
+    void push_back(const VARIANT* v) { v_[n_++] = v; }
+
+private:
+    const VARIANT* v_[kMax] = {};
+    size_t n_ = 0;
+};
+
 class Call {
 public:
     DISPID id = 0;
     WORD flags = 0;
-    std::vector<const VARIANT*> args;  // positional, first argument first
+    Args args;
     const VARIANT* value = nullptr;    // the value of a property put
     VARIANT* result = nullptr;
 
@@ -165,6 +188,7 @@ public:
     static double as_double(const VARIANT& v, int at) { return convert(v, VT_R8, at).dblVal; }
     static bool as_bool(const VARIANT& v, int at) { return convert(v, VT_BOOL, at).boolVal != 0; }
     static std::wstring as_text(const VARIANT& v, int at) {
+        if (v.vt == VT_BSTR) return v.bstrVal ? std::wstring(v.bstrVal, SysStringLen(v.bstrVal)) : std::wstring();
         VARIANT t = convert(v, VT_BSTR, at);
         std::wstring s = t.bstrVal ? std::wstring(t.bstrVal, SysStringLen(t.bstrVal)) : std::wstring();
         VariantClear(&t);
@@ -214,8 +238,8 @@ std::string describe(const VARIANT* v);
 // ---- objects ------------------------------------------------------------------
 class Object : public IDispatch {
 public:
-    Object(Kind kind, std::shared_ptr<App> app) : kind_(kind), app_(std::move(app)) { sim::acquire("automation", this); }
-    virtual ~Object() { sim::release("automation", this); }
+    Object(Kind kind, std::shared_ptr<App> app) : kind_(kind), app_(std::move(app)) { sim::acquire(accounting_kind(), this); }
+    virtual ~Object() { sim::release(accounting_kind(), this); }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
@@ -259,6 +283,11 @@ public:
                    EXCEPINFO* excep, UINT* arg_error) override;
 
     Kind kind() const { return kind_; }
+    // The host's accounting kind of every reference holder.
+    static const std::string& accounting_kind() {
+        static const std::string k = "automation";
+        return k;
+    }
     const std::shared_ptr<App>& app() const { return app_; }
 
 protected:
@@ -284,7 +313,7 @@ HRESULT Object::Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS*
     c.id = member;
     c.flags = flags;
     c.result = result;
-    auto deref = [](const VARIANT* v) { return v->vt == (VT_BYREF | VT_VARIANT) ? v->pvarVal : v; };
+    auto deref = [](const VARIANT* v) { return v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal ? v->pvarVal : v; };
     bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
     if (named) {
         if (!put || named != 1 || !params->rgdispidNamedArgs || params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
@@ -293,10 +322,12 @@ HRESULT Object::Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS*
     } else if (put) {
         return DISP_E_PARAMNOTFOUND;  // a put names its value DISPID_PROPERTYPUT
     }
+    if (count - named > Args::kMax) return DISP_E_BADPARAMCOUNT;
     for (UINT i = 0; i + named < count; ++i) c.args.push_back(deref(&params->rgvarg[count - 1 - i]));
 
-    const char* name = member_name(kind_, member);
-    if (!name) return DISP_E_MEMBERNOTFOUND;
+    const Member* m = find_member(kind_, member);
+    if (!m) return DISP_E_MEMBERNOTFOUND;
+    const char* name = m->name;
     if (g_log_on) {
         std::string line = std::string(kind_name(kind_)) + "." + name +
                            (put ? " put" : (flags & DISPATCH_METHOD) && !(flags & DISPATCH_PROPERTYGET) ? " method"
@@ -313,8 +344,7 @@ HRESULT Object::Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS*
 
     try {
         int status = 0;
-        std::string qualified = std::string(kind_name(kind_)) + "." + name;
-        if ((sim::injected(qualified.c_str(), &status) || sim::injected(name, &status)) && status != 0)
+        if ((sim::injected(m->qualified.c_str(), &status) || sim::injected(name, &status)) && status != 0)
             throw ExcelError(status < 0 ? status : kAppDefinedError,
                              std::string(name) + " method of " + kind_name(kind_) + " class failed");
         dispatch(c);

@@ -48,7 +48,10 @@ sim::VerbRegistrar unlock_verb("unlock", [](const std::vector<std::string>& a) {
 
 sim::ShowRegistrar show_excel("excel", [](const std::vector<std::string>& a) {
     if (a.empty()) {
-        sim::say("excel " + std::string(winsim::class_installed(L"Excel.Application") ? "installed" : "missing") +
+        int status = 0;
+        bool installed = winsim::class_installed(L"Excel.Application") &&
+                         !(sim::injected("CLSIDFromProgID", &status) && status != 0);
+        sim::say("excel " + std::string(installed ? "installed" : "missing") +
                  " running " + std::to_string(running_instances()));
         return;
     }

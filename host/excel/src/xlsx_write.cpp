@@ -107,15 +107,22 @@ void write_sheet(lxw_workbook* wb, Formats& formats, const Sheet& s, Status& sta
     if (!s.sheet_format.empty() && next_free <= kMaxCols)
         status(worksheet_set_column(ws, next_free - 1, kMaxCols - 1, LXW_DEF_COL_WIDTH, formats.get(s.sheet_format)));
 
-    // Merged areas first: libxlsxwriter fills them with blanks, which the
-    // cells below then overwrite with their own values and formats.
-    for (const Rect& m : s.merges)
-        status(worksheet_merge_range(ws, m.r1 - 1, m.c1 - 1, m.r2 - 1, m.c2 - 1, "", formats.get(s.effective(m.r1, m.c1))));
-
-    for (int r = 1; r <= static_cast<int>(s.rows.size()); ++r) {
-        const auto& cells = s.rows[r - 1];
-        double h = row_height(s, r);
+    // Row by row (as the constant-memory mode needs): the height, the merged
+    // areas that start in the row (libxlsxwriter fills them with blanks), then
+    // the cells with their own values and formats.
+    std::vector<Rect> merges = s.merges;
+    std::sort(merges.begin(), merges.end(), [](const Rect& a, const Rect& b) { return a.r1 < b.r1; });
+    int last_row = static_cast<int>(s.rows.size());
+    for (const Rect& m : merges) last_row = std::max(last_row, m.r1);
+    auto merge = merges.begin();
+    for (int r = 1; r <= last_row; ++r) {
+        static const std::vector<Cell> none;
+        const auto& cells = r <= static_cast<int>(s.rows.size()) ? s.rows[r - 1] : none;
+        double h = r <= static_cast<int>(s.rows.size()) ? row_height(s, r) : kDefaultRowHeight;
         if (h != kDefaultRowHeight) status(worksheet_set_row(ws, r - 1, h, nullptr));
+        for (; merge != merges.end() && merge->r1 == r; ++merge)
+            status(worksheet_merge_range(ws, merge->r1 - 1, merge->c1 - 1, merge->r2 - 1, merge->c2 - 1, "",
+                                         formats.get(s.effective(merge->r1, merge->c1))));
         for (int c = 1; c <= static_cast<int>(cells.size()); ++c) {
             const Cell& cell = cells[c - 1];
             if (cell.kind == Cell::Empty && !cell.has_format) continue;
@@ -141,7 +148,15 @@ void write_xlsx(const Book& book, const std::string& path) {
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     std::string temp = dir + "/.~bwxl" + std::to_string(getpid()) + "-" + std::to_string(g_save_counter++) + ".tmp";
 
-    lxw_workbook* wb = workbook_new(temp.c_str());
+    // Constant-memory mode writes each row as it comes, much faster for large
+    // sheets; it cannot go back to a row, which an area merged over several
+    // rows would need.
+    lxw_workbook_options options{};
+    options.constant_memory = 1;
+    for (const auto& sheet : book.sheets)
+        for (const Rect& m : sheet->merges)
+            if (m.r1 != m.r2) options.constant_memory = 0;
+    lxw_workbook* wb = workbook_new_opt(temp.c_str(), &options);
     if (!wb) throw ExcelError(kAppDefinedError, "the workbook cannot be created");
     Status status;
     try {

@@ -12,7 +12,6 @@
 #include <cwchar>
 #include <map>
 #include <mutex>
-#include <unordered_set>
 
 #include "winsim.h"
 
@@ -69,32 +68,30 @@ bool injected_hresult(const char* function, HRESULT usual, HRESULT* out) {
 }
 
 // ---- strings --------------------------------------------------------------
-// The length lives in front of the text, as Windows keeps it. Live strings
-// are remembered so that freeing a string twice or one never handed out does
-// no harm.
+// The length lives in front of the text, as Windows keeps it, with a mark
+// that tells a live string from a freed one (freeing twice is then ignored).
 struct BstrHeader {
-    uint64_t length;  // wchar_t elements, without the terminator
+    uint32_t mark;
+    uint32_t length;  // wchar_t elements, without the terminator
 };
+constexpr uint32_t kLiveMark = 0xB5781234u, kFreedMark = 0xDEADB578u;
 
-std::mutex g_bstr_mutex;
-std::unordered_set<const void*>& live_bstrs() {
-    static std::unordered_set<const void*> s;
-    return s;
+const std::string& bstr_kind() {
+    static const std::string k = "BSTR";
+    return k;
 }
 
 BSTR bstr_alloc(const OLECHAR* text, size_t length) {
+    if (length > 0x3FFFFFFF) return nullptr;
     void* block = std::malloc(sizeof(BstrHeader) + (length + 1) * sizeof(OLECHAR));
     if (!block) return nullptr;
-    static_cast<BstrHeader*>(block)->length = length;
+    static_cast<BstrHeader*>(block)->mark = kLiveMark;
+    static_cast<BstrHeader*>(block)->length = static_cast<uint32_t>(length);
     BSTR s = reinterpret_cast<BSTR>(static_cast<char*>(block) + sizeof(BstrHeader));
     if (text && length) std::wmemcpy(s, text, length);
     else if (length) std::wmemset(s, 0, length);
     s[length] = 0;
-    {
-        std::lock_guard<std::mutex> hold(g_bstr_mutex);
-        live_bstrs().insert(s);
-    }
-    sim::acquire("BSTR", s);
+    sim::acquire(bstr_kind(), s);
     return s;
 }
 
@@ -304,12 +301,11 @@ BSTR SysAllocStringLen(const OLECHAR* text, UINT length) { return bstr_alloc(tex
 
 void SysFreeString(BSTR text) {
     if (!text) return;
-    {
-        std::lock_guard<std::mutex> hold(g_bstr_mutex);
-        if (!live_bstrs().erase(text)) return;
-    }
-    sim::release("BSTR", text);
-    std::free(header_of(text));
+    BstrHeader* h = header_of(text);
+    if (h->mark != kLiveMark) return;
+    h->mark = kFreedMark;
+    sim::release(bstr_kind(), text);
+    std::free(h);
 }
 
 UINT SysStringLen(BSTR text) { return text ? static_cast<UINT>(header_of(text)->length) : 0; }
