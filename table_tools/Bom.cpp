@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <list>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -62,9 +63,7 @@ struct RowWriter {
         char* names[] = {name};
         ProUITableRowsInsert(kDialog, kTable, last, 1, names);
         std::snprintf(last, sizeof last, "%s", name);
-        CString text;
-        text.Format(L"%d", counter);
-        ProUITableCellLabelSet(kDialog, kTable, last, "num", text);
+        ProUITableCellLabelSet(kDialog, kTable, last, "num", std::to_wstring(counter).c_str());
         if (assembly) ProUITableCellBackgroundColorSet(kDialog, kTable, last, "num", kAssemblyShade);
         ++counter;
         return last;
@@ -118,8 +117,15 @@ void TitlesFromLabels(CStringArray& titles) {
 }
 
 void SetTitleCell(const char* row, int title_index, const CString* text, bool assembly) {
-    char column[32];
-    std::snprintf(column, sizeof column, "param%d", title_index + 1);
+    static char columns[32][16];  // "param1".."param32" made once; more are made each time
+    char own[16];
+    char* column = own;
+    if (title_index < 32) {
+        column = columns[title_index];
+        if (!column[0]) std::snprintf(column, 16, "param%d", title_index + 1);
+    } else {
+        std::snprintf(own, sizeof own, "param%d", title_index + 1);
+    }
     if (text) ProUITableCellLabelSet(kDialog, kTable, row, column, *text);
     if (assembly) ProUITableCellBackgroundColorSet(kDialog, kTable, row, column, kAssemblyShade);
 }
@@ -155,8 +161,7 @@ void SummaryListFill(const ModelCountList& occurrences, const CStringArray& titl
     ModelCountsByName(occurrences, distinct);
     RowWriter rows;
     for (const ModelCount& entry : distinct) {
-        CString count;
-        count.Format(L"%d", entry.count);
+        CString count(std::to_wstring(entry.count));
         CString name = ModelName(entry.model);
         ProMdlType type = PRO_PART;
         ProMdlTypeGet(entry.model, &type);
@@ -188,7 +193,7 @@ ProError BomNodeVisitAction(ProFeature* feature, ProError /*status*/, ProAppData
     BomNode node;
     node.name = ModelName(model);
     ProMdlTypeGet(model, &node.type);
-    node.number.Format(L"%s.%d", parent->number.GetString(), static_cast<int>(parent->children.size()) + 1);
+    node.number = parent->number + L"." + std::to_wstring(parent->children.size() + 1).c_str();
     if (node.number.Left(2) == L"0.") node.number.Delete(0, 2);
     ProSolidFeatVisit(model, (ProFeatureVisitAction)BomNodeVisitAction, (ProFeatureFilterAction)ComponentFeatureFilter,
                       &node);
@@ -239,10 +244,10 @@ void IndentedListFill(const CStringArray& titles) {
         for (int j = 0; j < titles.GetSize(); ++j) {
             CString text;
             const CString& title = titles[j];
-            if (title == L"层级1") text.Format(L"%d", node->level);
+            if (title == L"层级1") text = std::to_wstring(node->level);
             else if (title == L"层级2") text = node->number;
             else if (title == L"模型名称") text = node->name;
-            else if (title == L"模型数量") text.Format(L"%d", node->count);
+            else if (title == L"模型数量") text = std::to_wstring(node->count);
             else if (!(model && ModelParamText(model, title, text))) {
                 SetTitleCell(row, j, NULL, assembly);
                 continue;
