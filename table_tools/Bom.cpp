@@ -34,6 +34,20 @@ struct BomNode {
 
 std::vector<BomNode*> BomNodeList;
 
+// "%d" of a count, level or row number, without the cost of a formatter.
+CString IntText(int value) {
+    wchar_t digits[16];
+    int i = 15;
+    digits[i] = 0;
+    unsigned v = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[--i] = static_cast<wchar_t>(L'0' + v % 10);
+        v /= 10;
+    } while (v);
+    if (value < 0) digits[--i] = L'-';
+    return CString(digits + i);
+}
+
 std::wstring NameKey(const CString& name) {
     CString key = name;
     key.MakeLower();
@@ -63,7 +77,7 @@ struct RowWriter {
         char* names[] = {name};
         ProUITableRowsInsert(kDialog, kTable, last, 1, names);
         std::snprintf(last, sizeof last, "%s", name);
-        ProUITableCellLabelSet(kDialog, kTable, last, "num", std::to_wstring(counter).c_str());
+        ProUITableCellLabelSet(kDialog, kTable, last, "num", IntText(counter));
         if (assembly) ProUITableCellBackgroundColorSet(kDialog, kTable, last, "num", kAssemblyShade);
         ++counter;
         return last;
@@ -161,7 +175,7 @@ void SummaryListFill(const ModelCountList& occurrences, const CStringArray& titl
     ModelCountsByName(occurrences, distinct);
     RowWriter rows;
     for (const ModelCount& entry : distinct) {
-        CString count(std::to_wstring(entry.count));
+        CString count = IntText(entry.count);
         CString name = ModelName(entry.model);
         ProMdlType type = PRO_PART;
         ProMdlTypeGet(entry.model, &type);
@@ -193,7 +207,7 @@ ProError BomNodeVisitAction(ProFeature* feature, ProError /*status*/, ProAppData
     BomNode node;
     node.name = ModelName(model);
     ProMdlTypeGet(model, &node.type);
-    node.number = parent->number + L"." + std::to_wstring(parent->children.size() + 1).c_str();
+    node.number = parent->number + L"." + IntText(static_cast<int>(parent->children.size()) + 1);
     if (node.number.Left(2) == L"0.") node.number.Delete(0, 2);
     ProSolidFeatVisit(model, (ProFeatureVisitAction)BomNodeVisitAction, (ProFeatureFilterAction)ComponentFeatureFilter,
                       &node);
@@ -244,10 +258,10 @@ void IndentedListFill(const CStringArray& titles) {
         for (int j = 0; j < titles.GetSize(); ++j) {
             CString text;
             const CString& title = titles[j];
-            if (title == L"层级1") text = std::to_wstring(node->level);
+            if (title == L"层级1") text = IntText(node->level);
             else if (title == L"层级2") text = node->number;
             else if (title == L"模型名称") text = node->name;
-            else if (title == L"模型数量") text = std::to_wstring(node->count);
+            else if (title == L"模型数量") text = IntText(node->count);
             else if (!(model && ModelParamText(model, title, text))) {
                 SetTitleCell(row, j, NULL, assembly);
                 continue;
