@@ -108,12 +108,6 @@ BW_ACTION(BwConfigAction) {
     for (const TemplateRow& row : kTemplates)
         ProUIInputpanelValueSet(dialog, CStringA(row.section), SettingRead(file, row.section, L"path"));
 
-    int exit_status = 0;
-    if (ProUIDialogActivate(dialog, &exit_status) != PRO_TK_NO_ERROR) {
-        AfxMessageBox(L"UIDialog Activate error!");
-        ProUIDialogDestroy(dialog);
-        return 0;
-    }
-    if (ProUIDialogDestroy(dialog) != PRO_TK_NO_ERROR) AfxMessageBox(L"UIDialog Destroy error!");
+    DialogRunAndDestroy(dialog);
     return 0;
 }

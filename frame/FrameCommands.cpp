@@ -32,14 +32,7 @@ BW_ACTION(BwQQGroupAction) {
     }
     ProUIPushbuttonActivateActionSet(dialog, "OK", OkButtonAction, NULL);
     ProUIDialogCloseActionSet(dialog, DialogCloseAction, NULL);
-    int exit_status = 0;
-    if (ProUIDialogActivate(dialog, &exit_status) != PRO_TK_NO_ERROR) {
-        // The dialog was created: it is released on this path as well.
-        AfxMessageBox(L"UIDialog Activate error!");
-        ProUIDialogDestroy(dialog);
-        return 0;
-    }
-    if (ProUIDialogDestroy(dialog) != PRO_TK_NO_ERROR) AfxMessageBox(L"UIDialog Destroy error!");
+    DialogRunAndDestroy(dialog);
     return 0;
 }
 
@@ -61,17 +54,5 @@ BW_ACTION(AboutBwAction) {
         return status;
     }
     ProUIPushbuttonActivateActionSet(dialog, "OK", AboutOkAction, NULL);
-    int exit_status = 0;
-    status = ProUIDialogActivate(dialog, &exit_status);
-    if (status != PRO_TK_NO_ERROR) {
-        AfxMessageBox(L"UIDialog Activate error!");
-        ProUIDialogDestroy(dialog);
-        return status;
-    }
-    status = ProUIDialogDestroy(dialog);
-    if (status != PRO_TK_NO_ERROR) {
-        AfxMessageBox(L"UIDialog Destroy error!");
-        return status;
-    }
-    return 0;
+    return DialogRunAndDestroy(dialog);
 }

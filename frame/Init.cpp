@@ -82,19 +82,7 @@ int ShowFirstUseNotice() {
         return status;
     }
     ProUIPushbuttonActivateActionSet(dialog, "OK", OkButtonAction, NULL);
-    int exit_status = 0;
-    status = ProUIDialogActivate(dialog, &exit_status);
-    if (status != PRO_TK_NO_ERROR) {
-        AfxMessageBox(L"UIDialog Activate error!");
-        ProUIDialogDestroy(dialog);
-        return status;
-    }
-    status = ProUIDialogDestroy(dialog);
-    if (status != PRO_TK_NO_ERROR) {
-        AfxMessageBox(L"UIDialog Destroy error!");
-        return status;
-    }
-    return PRO_TK_NO_ERROR;
+    return DialogRunAndDestroy(dialog);
 }
 
 void RegisterCommands() {

@@ -1,4 +1,4 @@
-// The product's message box and its texts.
+// The product's message box and its texts; the dialog run every tool shares.
 #include "Brasswork.h"
 
 const wchar_t* const BwCaption = L"Brasswork 设计工具";
@@ -9,4 +9,17 @@ void ProductMessageBox(const wchar_t* text) { ProductMessageBox(text, BwCaption)
 
 void ProductMessageBox(const wchar_t* text, const wchar_t* caption) {
     MessageBoxW(NULL, text, caption, MB_OK | MB_TOPMOST);
+}
+
+int DialogRunAndDestroy(char* dialog) {
+    int exit_status = 0;
+    int status = ProUIDialogActivate(dialog, &exit_status);
+    if (status != PRO_TK_NO_ERROR) {
+        AfxMessageBox(L"UIDialog Activate error!");
+        ProUIDialogDestroy(dialog);
+        return status;
+    }
+    status = ProUIDialogDestroy(dialog);
+    if (status != PRO_TK_NO_ERROR) AfxMessageBox(L"UIDialog Destroy error!");
+    return status;
 }

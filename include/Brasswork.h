@@ -55,6 +55,13 @@ CString SettingValue(const CString& file, const wchar_t* section, const wchar_t*
 void SettingList(const CString& file, const wchar_t* section, const wchar_t* key, CStringArray& items);
 BOOL SettingWrite(const CString& file, const wchar_t* section, const wchar_t* key, const wchar_t* value);
 
+// ---- dialogs ------------------------------------------------------------
+// Runs a created dialog modally and destroys it. A failing activation or
+// destruction shows its plain box ("UIDialog Activate error!", "UIDialog
+// Destroy error!") and answers that status; the dialog is destroyed on every
+// path it can be.
+int DialogRunAndDestroy(char* dialog);
+
 // ---- message boxes ----------------------------------------------------
 extern const wchar_t* const BwCaption;        // product caption
 extern const wchar_t* const BwCommunityLine;  // follows "|" in success texts

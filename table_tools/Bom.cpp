@@ -397,16 +397,7 @@ BW_ACTION(BwBomAction) {
     if (SelectedForm() == L"SumBom") ProUIOptionmenuDisable(dialog, "LevelOption");
     ProUIDrawingareaPostmanagenotifyActionSet(dialog, "DrawingArea", BomImageDrawAction, NULL);
 
-    int exit_status = 0;
-    if (ProUIDialogActivate(dialog, &exit_status) != PRO_TK_NO_ERROR) {
-        AfxMessageBox(L"UIDialog Activate error!");
-        ProUIDialogDestroy(dialog);
-        return 0;
-    }
-    if (ProUIDialogDestroy(dialog) != PRO_TK_NO_ERROR) {
-        AfxMessageBox(L"UIDialog Destroy error!");
-        return 0;
-    }
-    ProMdlDisplay(start);
+    // The model current at the start is shown again once the dialog is gone.
+    if (DialogRunAndDestroy(dialog) == PRO_TK_NO_ERROR) ProMdlDisplay(start);
     return 0;
 }
