@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     app.add_option("--config", options.config, "host configuration file (config.pro)");
     app.add_option("--version", options.version, "display version text handed to the plug-in");
     app.add_option("--codepage", options.codepage, "ANSI code page of the simulated system (default 936)");
+    app.add_option("--thread-codepage", options.thread_codepage, "ANSI code page of the host's thread, when it differs");
     app.add_option("--fail", failures, "FUNCTION=STATUS: make a toolkit or Windows function answer STATUS");
     app.add_option("trail", trail_path, "trail file, or - for standard input")->required();
     CLI11_PARSE(app, argc, argv);

@@ -134,8 +134,8 @@ TEST_F(CodePageTest, AnsiPagesComeFromTheSettings) {
     sim::settings().thread_acp = 1252;
     sim::settings().system_acp = 936;
     EXPECT_EQ(GetACP(), 936u);
-    EXPECT_EQ(narrow(CP_ACP, L"é"), "\xE9");
-    EXPECT_EQ(narrow(CP_THREAD_ACP, L"é"), "\xE9");
+    EXPECT_EQ(narrow(CP_ACP, L"中"), "\xD6\xD0");  // the system's page
+    EXPECT_EQ(narrow(CP_THREAD_ACP, L"é"), "\xE9");  // the thread's page
     EXPECT_EQ(winsim::to_system_acp(L"中"), "\xD6\xD0");
     EXPECT_EQ(winsim::from_system_acp("\xD6\xD0"), L"中");
     sim::settings().system_acp = 1252;

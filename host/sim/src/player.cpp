@@ -212,9 +212,12 @@ int run_session(const HostOptions& options, const std::vector<TrailLine>& lines,
         play_lines(lines);
         unload_plugins();
         stop_host();
-    } catch (const TrailError& e) {
-        err << e.what() << '\n';
-        status = 2;
+    } catch (const std::exception& e) {
+        // A trail that does not fit, or a fault the host did not expect:
+        // reported, the plug-ins still stopped, never a crash.
+        bool trail = dynamic_cast<const TrailError*>(&e) != nullptr;
+        err << (trail ? "" : "bwhost: internal error: ") << e.what() << '\n';
+        status = trail ? 2 : 3;
         c = Cursor{};
         try {
             unload_plugins();

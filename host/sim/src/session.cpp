@@ -77,7 +77,7 @@ void start_host(const HostOptions& o) {
     auto& st = state();
     st = SessionState{};
     st.version = o.version;
-    settings().thread_acp = o.codepage;
+    settings().thread_acp = o.thread_codepage ? o.thread_codepage : o.codepage;
     settings().system_acp = o.codepage;
     settings().profile_dir = o.profile;
     if (!o.profile.empty()) {

@@ -148,7 +148,9 @@ unsigned thread_acp() { return sim::settings().thread_acp; }
 unsigned system_acp() { return sim::settings().system_acp; }
 
 unsigned resolve_codepage(unsigned cp) {
-    if (cp == CP_ACP || cp == CP_THREAD_ACP) return thread_acp();
+    // As on Windows: CP_ACP is the system's ANSI page, CP_THREAD_ACP the thread's.
+    if (cp == CP_ACP) return system_acp();
+    if (cp == CP_THREAD_ACP) return thread_acp();
     if (cp == CP_OEMCP) {
         const Page* p = find_page(system_acp());
         return p ? p->oem : 437;

@@ -47,7 +47,7 @@ R guarded(R failure, F&& body) {
 // ---- code pages --------------------------------------------------------
 unsigned thread_acp();  // sim::settings().thread_acp
 unsigned system_acp();  // sim::settings().system_acp
-// CP_ACP and CP_THREAD_ACP give the thread ACP, CP_OEMCP the OEM page that
+// CP_ACP gives the system ACP and CP_THREAD_ACP the thread ACP (as on Windows), CP_OEMCP the OEM page that
 // goes with the system ACP; any other number is answered as it is.
 unsigned resolve_codepage(unsigned cp);
 // The iconv name of a (resolved) code page, nullptr for one we do not know.

@@ -28,6 +28,7 @@ struct HostOptions {
     std::string config;                      // host configuration file (config.pro)
     std::string version = "Creo 4.0";        // display version handed to the plug-in
     unsigned codepage = 936;                 // ANSI code page (thread and system)
+    unsigned thread_codepage = 0;            // another page for the thread (0: the same)
     std::vector<std::pair<std::string, int>> failures;  // function -> status
 };
 
