@@ -54,7 +54,9 @@ std::wstring ModelKey(ProMdl model) {
         swprintf(handle, 32, L"\x01%p", static_cast<void*>(model));
         return handle;
     }
-    std::wstring key = std::to_wstring(static_cast<int>(type)) + L":" + name;
+    std::wstring key(1, static_cast<wchar_t>(type));
+    key += L':';
+    key += name;
     for (wchar_t& c : key)
         if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
     return key;
@@ -63,11 +65,21 @@ std::wstring ModelKey(ProMdl model) {
 
 void ModelCountsByName(const ModelCountList& occurrences, ModelCountList& distinct) {
     distinct.clear();
-    std::unordered_map<std::wstring, size_t> index;
+    // A handle always has the same name and type: its key is made once.
+    std::unordered_map<ProMdl, size_t> by_handle;
+    std::unordered_map<std::wstring, size_t> by_name;
     for (const ModelCount& record : occurrences) {
-        auto found = index.emplace(ModelKey(record.model), distinct.size());
-        if (found.second) distinct.push_back(record);
-        else distinct[found.first->second].count += record.count;
+        auto known = by_handle.find(record.model);
+        size_t slot;
+        if (known != by_handle.end()) {
+            slot = known->second;
+        } else {
+            auto found = by_name.emplace(ModelKey(record.model), distinct.size());
+            if (found.second) distinct.push_back({record.model, 0});
+            slot = found.first->second;
+            by_handle.emplace(record.model, slot);
+        }
+        distinct[slot].count += record.count;
     }
 }
 

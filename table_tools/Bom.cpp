@@ -209,8 +209,10 @@ ProError BomNodeVisitAction(ProFeature* feature, ProError /*status*/, ProAppData
     ProMdlTypeGet(model, &node.type);
     node.number = parent->number + L"." + IntText(static_cast<int>(parent->children.size()) + 1);
     if (node.number.Left(2) == L"0.") node.number.Delete(0, 2);
-    ProSolidFeatVisit(model, (ProFeatureVisitAction)BomNodeVisitAction, (ProFeatureFilterAction)ComponentFeatureFilter,
-                      &node);
+    // Only an assembly has components below it; a part adds nothing.
+    if (node.type == PRO_ASSEMBLY)
+        ProSolidFeatVisit(model, (ProFeatureVisitAction)BomNodeVisitAction,
+                          (ProFeatureFilterAction)ComponentFeatureFilter, &node);
     node.parent = parent;
 
     auto same = parent->child_index.find(NameKey(node.name));

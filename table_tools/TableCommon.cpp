@@ -2,14 +2,22 @@
 // table helpers.
 #include <ProMdl.h>
 
+#include <cwchar>
+#include <string>
+
 #include "Brasswork.h"
 #include "BwTables.h"
 
 BOOL ParamValueText(const ProParamvalue& value, CString& text) {
     switch (value.type) {
-    case PRO_PARAM_DOUBLE: text.Format(L"%.3f", value.value.d_val); return TRUE;
+    case PRO_PARAM_DOUBLE: {
+        wchar_t buffer[64];
+        swprintf(buffer, 64, L"%.3f", value.value.d_val);
+        text = buffer;
+        return TRUE;
+    }
     case PRO_PARAM_STRING: text = value.value.s_val; return TRUE;
-    case PRO_PARAM_INTEGER: text.Format(L"%d", value.value.i_val); return TRUE;
+    case PRO_PARAM_INTEGER: text = std::to_wstring(value.value.i_val); return TRUE;
     case PRO_PARAM_BOOLEAN: text = value.value.l_val ? L"是" : L"否"; return TRUE;
     default: return FALSE;
     }
