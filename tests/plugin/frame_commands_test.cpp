@@ -67,6 +67,14 @@ TEST_P(Settings, PickedTemplateReachesTheFileOnlyWithSave) {
     std::string ini = h.read(kConfig);
     EXPECT_NE(ini.find("[A3Prtpath]\r\npath=Z:\\my templates\\a3 part.drw\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("[A4Asmpath]\r\npath=\r\n"), std::string::npos) << ini;
+
+    // The next start of the host shows what was saved.
+    r = Start(h, "press BwConfig\nradio CompCopyAutoNum byUser\nclick save\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    r = h.play("press BwConfig\nshow dialog\nclose\n");  // the fourth start shows no notice
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("InputPanel A3Prtpath \"Z:\\\\my templates\\\\a3 part.drw\"")) << r.text();
+    EXPECT_TRUE(r.has("RadioGroup CompCopyAutoNum selected \"byUser\"")) << r.text();
 }
 
 TEST_P(Settings, PluginFileInItsOwnTextDirectoryReadsTheSameFile) {
