@@ -597,6 +597,14 @@ Json model_to_json(const Model& m) {
 
 int retrieve(const std::wstring& input, int type, ProMdl* out) {
     if (!extension_of(type)[0]) return PRO_TK_BAD_INPUTS;
+    // A bare name of a model in session is answered at once (tools fetch
+    // models by name for every row of a table).
+    if (!input.empty() && input.find_first_of(L"\\/.:") == std::wstring::npos) {
+        if (ProMdl h = find_model(upper_name(input), type)) {
+            if (out) *out = h;
+            return PRO_TK_NO_ERROR;
+        }
+    }
     std::string dir = workdir();
     std::string file;
     bool is_path = input.find_first_of(L"\\/") != std::wstring::npos || (input.size() >= 2 && input[1] == L':');
