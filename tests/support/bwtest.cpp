@@ -81,11 +81,11 @@ std::string Host::read(const std::string& rel) const {
 
 bool Host::exists(const std::string& rel) const { return fs::exists(fs::path(root) / rel); }
 
-Session Host::play(const std::string& trail) {
+Session Host::play(const std::string& trail, const std::string& file_name) {
     Session run;
     std::ostringstream err;
     try {
-        auto lines = sim::parse_trail(trail, "test.trail");
+        auto lines = sim::parse_trail(trail, file_name);
         run.status = sim::run_session(options, lines, err);
     } catch (const sim::TrailError& e) {
         err << e.what();

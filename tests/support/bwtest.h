@@ -43,7 +43,7 @@ public:
     bool exists(const std::string& rel) const;
 
     // Plays a trail given as text (each line one action).
-    Session play(const std::string& trail);
+    Session play(const std::string& trail, const std::string& file_name = "test.trail");
 };
 
 std::vector<std::string> deliverables();  // both builds
