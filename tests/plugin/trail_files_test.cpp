@@ -30,8 +30,14 @@ std::vector<TrailCase> AllCases() {
     for (auto& e : fs::directory_iterator(std::string(BW_SOURCE_DIR) + "/tests/trails"))
         if (e.path().extension() == ".trail") files.push_back(e.path().string());
     std::sort(files.begin(), files.end());
-    for (auto& f : files)
-        for (auto& d : bwtest::deliverables()) out.push_back({f, d});
+    for (auto& f : files) {
+        std::ifstream in(f);
+        std::string line, only;
+        while (std::getline(in, line))
+            if (line.rfind("#@ only ", 0) == 0) only = line.substr(8);
+        for (auto& d : bwtest::deliverables())
+            if (only.empty() || only == d) out.push_back({f, d});
+    }
     return out;
 }
 
@@ -50,7 +56,7 @@ TEST_P(TrailFile, TranscriptHoldsTheExpectedLines) {
     std::vector<std::string> expected, forbidden;
     bool examples = false;
     int status = 0;
-    std::string error, only;
+    std::string error;
     std::string line;
     while (std::getline(text, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -58,11 +64,9 @@ TEST_P(TrailFile, TranscriptHoldsTheExpectedLines) {
         if ((v = Directive(line, "#> ")) != "\x01") expected.push_back(v);
         else if ((v = Directive(line, "#! ")) != "\x01") forbidden.push_back(v);
         else if (line == "#@ examples") examples = true;
-        else if ((v = Directive(line, "#@ only ")) != "\x01") only = v;
         else if ((v = Directive(line, "#@ status ")) != "\x01") status = std::stoi(v);
         else if ((v = Directive(line, "#@ error ")) != "\x01") error = v;
     }
-    if (!only.empty() && only != c.deliverable) GTEST_SKIP() << "for " << only << " only";
 
     bwtest::Host h(c.deliverable);
     if (examples)
