@@ -54,9 +54,25 @@ void init_component(Component& c, const ResDialog& res) {
 }  // namespace
 
 Component* Dialog::find(const std::string& component) {
-    for (auto& c : components)
-        if (c->name == component) return c.get();
-    return nullptr;
+    auto it = index_.find(component);
+    return it == index_.end() ? nullptr : it->second;
+}
+
+Component* Dialog::add(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    index_.emplace(c->name, c);  // a repeated name keeps the first, as the resource does
+    components.push_back(std::move(component));
+    return c;
+}
+
+void Dialog::remove(const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    std::unordered_map<std::string, bool> gone;
+    for (auto& n : names) gone.emplace(n, true);
+    components.erase(std::remove_if(components.begin(), components.end(),
+                                    [&](const std::unique_ptr<Component>& c) { return gone.count(c->name) > 0; }),
+                     components.end());
+    for (auto& n : names) index_.erase(n);
 }
 
 void register_dialog_event(const std::string& verb, DialogEventFn fn) { events()[verb] = std::move(fn); }
@@ -155,7 +171,7 @@ ProError ProUIDialogCreate(const char* dialog, const char* resource) {
         c->kind = rc.kind;
         c->name = rc.name;
         sim::init_component(*c, d->res);
-        d->components.push_back(std::move(c));
+        d->add(std::move(c));
     }
     sim::acquire("dialog", d.get());
     st.dialogs[dialog] = std::move(d);

@@ -60,13 +60,7 @@ bool names_in(int count, char** names, std::vector<std::string>& out) {
     return true;
 }
 
-void remove_components(Dialog& d, const std::vector<std::string>& names) {
-    if (names.empty()) return;
-    std::unordered_set<std::string> gone(names.begin(), names.end());
-    auto& v = d.components;
-    v.erase(std::remove_if(v.begin(), v.end(), [&](const std::unique_ptr<Component>& c) { return gone.count(c->name) > 0; }),
-            v.end());
-}
+void remove_components(Dialog& d, const std::vector<std::string>& names) { d.remove(names); }
 
 }  // namespace sim::ui
 

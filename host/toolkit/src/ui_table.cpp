@@ -554,7 +554,7 @@ ProError ProUITableCellComponentCopy(const char* dialog, const char* table, cons
     auto copy = std::make_unique<sim::Component>(*src);
     copy->name = new_name;
     cell->component = new_name;
-    r.dialog->components.push_back(std::move(copy));
+    r.dialog->add(std::move(copy));
     return PRO_TK_NO_ERROR;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sim/resources.h"
@@ -47,7 +48,13 @@ struct Dialog {
     int exit_status = 0;
     Plugin* owner = nullptr;
 
+    // Components by name: a table may hold thousands of cell copies.
     Component* find(const std::string& component);
+    Component* add(std::unique_ptr<Component> component);
+    void remove(const std::vector<std::string>& names);
+
+private:
+    std::unordered_map<std::string, Component*> index_;
 };
 
 Dialog* find_dialog(const std::string& name);
