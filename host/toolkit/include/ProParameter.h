@@ -35,5 +35,15 @@ PRO_TK_API ProError ProParameterInit(ProModelitem* owner, const wchar_t* name, P
 PRO_TK_API ProError ProParameterValueWithUnitsGet(ProParameter* param, ProParamvalue* value, ProUnititem* units);
 /* Older level: the value without units. */
 PRO_TK_API ProError ProParameterValueGet(ProParameter* param, ProParamvalue* value);
+
+/* Creating a parameter answers PRO_TK_E_FOUND when the model has one of that
+   name; a value the model drives (by a relation) cannot be set. */
+PRO_TK_API ProError ProParameterWithUnitsCreate(ProModelitem* owner, const wchar_t* name, ProParamvalue* value,
+                                                ProUnititem* units, ProParameter* param);
+PRO_TK_API ProError ProParameterValueWithUnitsSet(ProParameter* param, ProParamvalue* value, ProUnititem* units);
+/* Older level: without units. */
+PRO_TK_API ProError ProParameterCreate(ProModelitem* owner, const wchar_t* name, ProParamvalue* value,
+                                       ProParameter* param);
+PRO_TK_API ProError ProParameterValueSet(ProParameter* param, ProParamvalue* value);
 PRO_END_C_DECLS
 #endif
