@@ -72,9 +72,12 @@ const Row kTable[] = {
 };
 
 // What the user does after pressing a command that opens a dialog.
-std::string Answer(const std::string& command) {
+std::string Answer(const std::string& command, int mode) {
     if (command == "BwConfig" || command == "BwQQGroup") return "close\n";
     if (command == "AboutBw") return "click OK\n";
+    // Tools that ask for a pick when nothing is preselected, in the modes where they run.
+    bool model_mode = mode == 1 || mode == 2 || mode == 5 || mode == 8;
+    if (command == "BwMdlRename" && model_mode) return "cancel\n";
     return "";
 }
 
@@ -131,10 +134,10 @@ TEST_P(Menu, AvailabilityFollowsTheHostMode) {
     trail << "click OK\n";
     for (int mode = 0; mode <= 9; ++mode) {
         trail << "mode " << mode << "\n";
-        for (const Row& row : kTable) trail << "press " << row.name << "\n" << Answer(row.name);
+        for (const Row& row : kTable) trail << "press " << row.name << "\n" << Answer(row.name, mode);
     }
     trail << "fail ProModeCurrentGet -1\nmode 1\n";
-    for (const Row& row : kTable) trail << "press " << row.name << "\n" << Answer(row.name);
+    for (const Row& row : kTable) trail << "press " << row.name << "\n" << Answer(row.name, -1);
     Session r = h.play(trail.str());
     ASSERT_EQ(r.status, 0) << r.error;
 

@@ -294,3 +294,15 @@ ProMdl path_model(const ProAsmcomppath& path) {
 }
 
 }  // namespace sim
+
+namespace sim {
+// Renaming keeps the handle: only the lookup by name moves.
+void rekey_model(ProMdl handle, const std::wstring& new_name) {
+    Model* m = model_of(handle);
+    if (!m) return;
+    auto& s = sm();
+    s.by_key.erase(key_of(m->name, m->type));
+    m->name = upper_name(new_name);
+    s.by_key[key_of(m->name, m->type)] = handle;
+}
+}  // namespace sim

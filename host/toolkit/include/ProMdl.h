@@ -35,5 +35,12 @@ PRO_TK_API ProError ProMdlExtensionGet(ProMdl model, ProMdlExtension extension);
 /* name: a model name, or a path with extension; type 1, 2, 4, 33 or 37. */
 PRO_TK_API ProError ProMdlnameRetrieve(const ProMdlName name, ProMdlfileType type, ProMdl* p_model);
 #endif
+/* Renames a model in session and its files on disk (every version in its
+   folder); PRO_TK_E_FOUND for a name in use, PRO_TK_BAD_INPUTS for an
+   invalid one. The older form takes a ProName. */
+PRO_TK_API ProError ProMdlRename(ProMdl model, const ProName new_name);
+#if PRO_TK_LEVEL >= 509
+PRO_TK_API ProError ProMdlnameRename(ProMdl model, const ProMdlName new_name);
+#endif
 PRO_END_C_DECLS
 #endif

@@ -206,3 +206,9 @@ void* model_array(int obj_size, int count, const void* data);
 ProSelection new_selection(const sim_selection& s);  // counted "ProSelection"
 
 }  // namespace sim
+
+namespace sim {
+// Gives a model in session another name (upper case, valid, not in use for its
+// type); its handle stays. Files and references are the caller's business.
+void rekey_model(ProMdl handle, const std::wstring& new_name);
+}  // namespace sim
