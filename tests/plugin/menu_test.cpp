@@ -71,16 +71,6 @@ const Row kTable[] = {
     {"AboutBw", "AboutBw_Help", "AboutBrasswork.png", "A"},
 };
 
-// What the user does after pressing a command that opens a dialog.
-std::string Answer(const std::string& command, int mode) {
-    if (command == "BwConfig" || command == "BwQQGroup") return "close\n";
-    if (command == "AboutBw") return "click OK\n";
-    // Tools that ask for a pick when nothing is preselected, in the modes where they run.
-    bool model_mode = mode == 1 || mode == 2 || mode == 5 || mode == 8;
-    if (command == "BwMdlRename" && model_mode) return "cancel\n";
-    return "";
-}
-
 // A first start shows the notice, which the user closes with OK.
 Session Start(Host& h, const std::string& trail) { return h.play("click OK\n" + trail); }
 
@@ -132,23 +122,14 @@ TEST_P(Menu, AvailabilityFollowsTheHostMode) {
     Host h(GetParam());
     std::ostringstream trail;
     trail << "click OK\n";
-    for (int mode = 0; mode <= 9; ++mode) {
-        trail << "mode " << mode << "\n";
-        for (const Row& row : kTable) trail << "press " << row.name << "\n" << Answer(row.name, mode);
-    }
-    trail << "fail ProModeCurrentGet -1\nmode 1\n";
-    for (const Row& row : kTable) trail << "press " << row.name << "\n" << Answer(row.name, -1);
+    for (int mode = 0; mode <= 9; ++mode) trail << "mode " << mode << "\nshow commands\n";
+    trail << "fail ProModeCurrentGet -1\nmode 1\nshow commands\n";
+    // A pressed command that is not available is refused, not run.
+    trail << "mode 6\npress BwBom\n";
     Session r = h.play(trail.str());
     ASSERT_EQ(r.status, 0) << r.error;
+    EXPECT_TRUE(r.has("command BwBom is not available")) << r.text();
 
-    // Walk the transcript: after each press, an "is not available" line or not.
-    std::vector<bool> available;
-    for (size_t i = 0; i < r.lines.size(); ++i) {
-        if (r.lines[i].rfind("> press ", 0) != 0) continue;
-        bool refused = i + 1 < r.lines.size() && r.lines[i + 1].find(" is not available") != std::string::npos;
-        available.push_back(!refused);
-    }
-    ASSERT_EQ(available.size(), 11u * 50u);
     auto expect = [](const std::string& access, int mode) {
         if (access == "A") return true;
         if (mode < 0) return false;  // the host cannot tell its mode
@@ -156,11 +137,13 @@ TEST_P(Menu, AvailabilityFollowsTheHostMode) {
         if (access == "P") return mode == 1 || mode == 2 || mode == 5;
         return mode == 6;
     };
+    auto lines = r.starting("commands Menu:");
+    ASSERT_EQ(lines.size(), 11u) << r.text();
     for (int m = 0; m <= 10; ++m) {
         int mode = m <= 9 ? m : -1;
-        for (size_t c = 0; c < 50; ++c)
-            EXPECT_EQ(available[m * 50 + c], expect(kTable[c].access, mode))
-                << kTable[c].name << " in mode " << mode;
+        std::string want = "commands Menu:";
+        for (const Row& row : kTable) want += std::string(" ") + row.name + (expect(row.access, mode) ? "+" : "-");
+        EXPECT_EQ(lines[m], want) << "mode " << mode;
     }
 }
 

@@ -106,6 +106,25 @@ static VerbRegistrar press_verb("press", [](const std::vector<std::string>& a) {
     run_command(*cmd, "command");
 });
 
+// What the host would let the user press now: each button's availability,
+// asked without running anything.
+static ShowRegistrar show_commands("commands", [](const std::vector<std::string>& a) {
+    if (a.size() > 1) trail_error("show commands takes at most one menu name");
+    Menu* m = find_menu(a.empty() ? "Menu" : a[0]);
+    if (!m) trail_error("no menu '" + (a.empty() ? std::string("Menu") : a[0]) + "'");
+    std::string line = "commands " + m->name + ":";
+    for (auto& b : m->buttons) {
+        Command* c = find_command(b.command);
+        bool available = false;
+        if (c && c->access) {
+            PluginCall call(c->owner);
+            available = c->access(0) == ACCESS_AVAILABLE;
+        }
+        line += " " + shown_name(b.name) + (available ? "+" : "-");
+    }
+    say(line);
+});
+
 static ShowRegistrar show_menu("menu", [](const std::vector<std::string>& a) {
     if (a.size() > 1) trail_error("show menu takes at most one menu name");
     std::string name = a.empty() ? "Menu" : a[0];
