@@ -47,7 +47,7 @@ struct Scenes {
                                             "select none\n", "popup\n", "popup\npopup\n", "press BwVersion\n",
                                             "press BwOpenDir\n", "press AboutBw\nclick OK\n",
                                             "press BwQQGroup\nclose\n", "wait 2500\n", "mode 6\n", "mode auto\n",
-                                            "press BwParams\n"};
+                                            "press BwMdlCount\n"};
         return Pick(lines);
     }
     std::string Session() {
