@@ -92,3 +92,30 @@ ProError ProTKSwprintf(wchar_t* buffer, const wchar_t* format, ...) {
 }
 
 }  // extern "C"
+
+// Simplified-representation records: plain record fillers, so they run here
+// rather than in the host.
+#include <ProSimprep.h>
+
+extern "C" {
+
+ProError ProSimprepActionInit(ProSimprepActionType type, void* action_data, ProSimprepAction* p_action) {
+    if (!p_action) return PRO_TK_BAD_INPUTS;
+    p_action->type = type;
+    p_action->action_data = action_data;
+    return PRO_TK_NO_ERROR;
+}
+
+ProError ProSimprepdataitemInit(ProIdTable item_path, int path_size, int feat_id, ProSimprepAction* p_action,
+                                ProSimprepitem* p_item) {
+    if (!p_action || !p_item || path_size < 0 || path_size > PRO_MAX_ASSEM_LEVEL || (path_size > 0 && !item_path))
+        return PRO_TK_BAD_INPUTS;
+    std::memset(p_item, 0, sizeof *p_item);
+    for (int i = 0; i < path_size; ++i) p_item->item_path[i] = item_path[i];
+    p_item->path_size = path_size;
+    p_item->feat_id = feat_id;
+    p_item->action = *p_action;
+    return PRO_TK_NO_ERROR;
+}
+
+}  // extern "C"

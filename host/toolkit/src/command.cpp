@@ -75,8 +75,11 @@ void run_command(Command& cmd, const std::string& how) {
         return;
     }
     if (!cmd.action) return;
-    LeakCheck leaks(cmd.name);
-    cmd.action(cmd.id, nullptr, nullptr);
+    {
+        LeakCheck leaks(cmd.name);
+        cmd.action(cmd.id, nullptr, nullptr);
+    }
+    play_queued_macros();
 }
 
 void forget_plugin_registrations(Plugin* p);

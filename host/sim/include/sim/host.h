@@ -99,6 +99,17 @@ struct ShowRegistrar {
 void register_reset(std::function<void()> fn);
 void reset_all();
 
+// ---- trail macros ------------------------------------------------------
+// Macros the plug-in queued (ProMacroLoad) are played after the command
+// returns. An area that understands a macro text registers a player; it
+// answers true when it played the text.
+using MacroPlayer = std::function<bool(const std::wstring& macro)>;
+void register_macro_player(MacroPlayer player);
+void play_queued_macros();
+struct MacroPlayerRegistrar {
+    explicit MacroPlayerRegistrar(MacroPlayer player) { register_macro_player(std::move(player)); }
+};
+
 // ---- modes -----------------------------------------------------------
 // The current host mode, from the current window's model (the window layer
 // answers it): 0 no model, 1 assembly, 2 part, 3 drawing format,

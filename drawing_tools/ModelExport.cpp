@@ -1,0 +1,121 @@
+// Every model of the current assembly written into a chosen folder as an
+// IGES, SAT or STEP file named after the model.
+#include <ProExport.h>
+#include <ProMdl.h>
+
+#include "Brasswork.h"
+#include "BwVisit.h"
+
+namespace {
+
+enum ExportKind { kIges, kSat, kStep };
+
+struct ExportCommand {
+    const wchar_t* wrong_environment;
+    const wchar_t* chooser_title;
+    const wchar_t* extension;
+    const wchar_t* done;
+};
+
+const ExportCommand kExports[] = {
+    {L"此功能仅组件/制造环境可用！", L"请选择igs导出目录", L".igs", L"\tIGS批量导出操作已完成|"},
+    {L"此功能仅组件/模具环境可用！", L"请选择sat文件导出目录", L".sat", L"\t批量导出为sat操作已完成|"},
+    {L"此功能仅组件/制造环境可用！", L"请选择stp导出目录", L".stp", L"\tstp批量导出操作已完成|"},
+};
+
+struct IgesOptions {
+    ProBoolean datums = PRO_B_FALSE, blanked = PRO_B_FALSE, facetted = PRO_B_FALSE;
+};
+
+void WriteModel(ExportKind kind, ProMdl model, const IgesOptions& iges) {
+    ProName name = {0};
+    ProMdlNameGet(model, name);
+    CString file = CString(name) + kExports[kind].extension;
+    if (kind == kIges) {
+        ProOutputInclusion inclusion = NULL;
+        ProOutputLayerOptions layers = NULL;
+        ProOutputInclusionAlloc(&inclusion);
+        ProOutputInclusionFlagsSet(inclusion, iges.datums, iges.blanked, iges.facetted);
+        ProOutputLayerOptionsAlloc(&layers);
+        ProOutputLayerOptionsAutoidSet(layers, PRO_B_TRUE);
+        ProIntf3DFileWrite(model, PRO_INTF_EXPORT_IGES, file, 2, NULL, NULL, inclusion, layers);
+        if (inclusion) ProOutputInclusionFree(inclusion);
+        if (layers) ProOutputLayerOptionsFree(layers);
+        return;
+    }
+    ProImportExportFile type = kind == kSat ? PRO_SAT_FILE : PRO_STEP_FILE;
+#if PRO_TK_LEVEL >= 509
+    ProOutputFileMdlnameWrite(model, file, type, NULL, NULL, NULL, NULL);
+#else
+    ProOutputFileWrite(model, file, type, NULL, NULL, NULL, NULL);
+#endif
+}
+
+void ExportRun(ExportKind kind, const IgesOptions& iges) {
+    const ExportCommand& command = kExports[kind];
+    ProMdl assembly = NULL;
+    ProMdlType type = PRO_TYPE_INVALID;
+    if (CurrentModelGet(&assembly, &type) != PRO_TK_NO_ERROR || (type != PRO_ASSEMBLY && type != PRO_MFG)) {
+        AfxMessageBox(command.wrong_environment);
+        return;
+    }
+
+    ProPath saved = {0};
+    ProDirectoryCurrentGet(saved);
+    ProPath folder = {0};
+    ProLine title = {0};
+    ProWstringCopy(command.chooser_title, title, PRO_VALUE_UNUSED);
+    // A cancel, or a chooser that gives no folder, ends the run unchanged.
+    if (ProDirectoryChoose(title, NULL, NULL, NULL, folder) != PRO_TK_NO_ERROR || !folder[0]) return;
+    ProDirectoryChange(folder);
+
+    AsmcompArray components = NULL;
+    DistinctModelList models;
+    if (AsmcompArrayAlloc(&components) == PRO_TK_NO_ERROR) {
+        ProSolidFeatVisit(assembly, (ProFeatureVisitAction)ComponentCollectVisitAction,
+                          (ProFeatureFilterAction)ComponentFeatureFilter, &components);
+        DistinctModelListMake(assembly, components, models);
+        AsmcompArrayFree(&components);
+    } else {
+        models.push_back(assembly);
+    }
+    for (ProMdl model : models) WriteModel(kind, model, iges);
+
+    ProDirectoryChange(saved);
+    ProductMessageBox(CString(command.done) + BwCommunityLine + L"\t");
+}
+
+void IgsExportApplyAction(char* dialog, char* /*component*/, ProAppData /*appdata*/) {
+    IgesOptions iges;
+    ProUICheckbuttonGetState(dialog, "datumsCheck", &iges.datums);
+    ProUICheckbuttonGetState(dialog, "blankedCheck", &iges.blanked);
+    ProUICheckbuttonGetState(dialog, "facettedCheck", &iges.facetted);
+    ExportRun(kIges, iges);
+}
+
+}  // namespace
+
+BW_ACTION(BwExIgsAction) {
+    (void)command, (void)value, (void)data;
+    char dialog[] = "BwExIgs";
+    if (ProUIDialogCreate(dialog, dialog) != PRO_TK_NO_ERROR) {
+        AfxMessageBox(L"UIDialog Create error!");
+        return 0;
+    }
+    ProUIPushbuttonActivateActionSet(dialog, "BwExIgsAct", IgsExportApplyAction, NULL);
+    ProUIDialogCloseActionSet(dialog, DialogCloseAction, NULL);
+    DialogRunAndDestroy(dialog);
+    return 0;
+}
+
+BW_ACTION(BwExSatAction) {
+    (void)command, (void)value, (void)data;
+    ExportRun(kSat, IgesOptions());
+    return 0;
+}
+
+BW_ACTION(BwExStpAction) {
+    (void)command, (void)value, (void)data;
+    ExportRun(kStep, IgesOptions());
+    return 0;
+}

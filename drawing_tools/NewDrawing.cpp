@@ -1,0 +1,289 @@
+// New drawings from templates: a model's drawing of the same name is opened
+// when it exists, else made from the plug-in's template "bw.drw" with a
+// chosen format (NewDraw) or from a configured size template (BwNewDrw).
+// The popup command BwOpenDrw only opens.
+#include <ProDrawing.h>
+#include <ProMdl.h>
+#include <ProModelitem.h>
+#include <ProSelection.h>
+#include <ProWindows.h>
+
+#include <cstring>
+
+#include "Brasswork.h"
+#include "BwVisit.h"
+
+namespace {
+
+const wchar_t* const kOneOnly = L"\t当前模式只能选择1个元件\t";
+const wchar_t* const kPartOrAsmOnly = L"\t当前模式仅可选择零件或者组件\t";
+const wchar_t* const kNotConfigured = L"\t当前所选模板未配置，请在 Brasswork设置 功能中配置后再试。\t";
+const wchar_t* const kNotRetrievable = L"当前模板无法检索，请检查模板设置是否正确。\n";
+const wchar_t* const kNoDrawing = L"\t同名工程图打开失败，请确认该模型工程图在当前工作目录是否存在。\t";
+
+#if PRO_TK_LEVEL >= 509
+ProError ModelRetrieve(const wchar_t* name, ProMdlfileType type, ProMdl* model) {
+    return ProMdlnameRetrieve(name, type, model);
+}
+ProError WindowCreate(const wchar_t* name, ProType type, int* window) {
+    return ProObjectwindowMdlnameCreate(name, type, window);
+}
+ProError FileOpen(const wchar_t* title, const wchar_t* filter, const wchar_t* start, ProPath chosen) {
+    return ProFileMdlnameOpen(title, filter, NULL, NULL, start, NULL, chosen);
+}
+ProError FileNameGet(const wchar_t* path, ProMdlName name) { return ProFileMdlnameParse(path, NULL, name, NULL, NULL); }
+// The record the drawing is made for: name and extension of the model.
+void ModelRecordFill(ProMdl model, ProModel* record) {
+    ProMdlName name = {0};
+    ProMdlExtension extension = {0};
+    ProMdlMdlnameGet(model, name);
+    ProMdlExtensionGet(model, extension);
+    ProWstringCopy(name, record->name, PRO_VALUE_UNUSED);
+    ProWstringCopy(extension, record->type, PRO_VALUE_UNUSED);
+}
+#else
+ProError ModelRetrieve(const wchar_t* name, ProMdlfileType type, ProMdl* model) {
+    return ProMdlRetrieve(name, type, model);
+}
+ProError WindowCreate(const wchar_t* name, ProType type, int* window) {
+    return ProObjectwindowCreate(name, type, window);
+}
+ProError FileOpen(const wchar_t* title, const wchar_t* filter, const wchar_t* start, ProPath chosen) {
+    return ProFileOpen(title, filter, NULL, NULL, start, NULL, chosen);
+}
+ProError FileNameGet(const wchar_t* path, ProName name) { return ProFilenameParse(path, NULL, name, NULL, NULL); }
+void ModelRecordFill(ProMdl model, ProModel* record) {
+    ProMdldata data;
+    if (ProMdlDataGet(model, &data) != PRO_TK_NO_ERROR) return;
+    ProWstringCopy(data.name, record->name, PRO_VALUE_UNUSED);
+    ProWstringCopy(data.type, record->type, PRO_VALUE_UNUSED);
+}
+#endif
+
+// The model a new drawing is for; a manufacturing model stands for its assembly.
+ProMdl ToolModel(ProMdl model) {
+    ProMdlType type = PRO_TYPE_INVALID;
+    ProMdlTypeGet(model, &type);
+    if (type == PRO_MFG) {
+        ProAssembly assembly = NULL;
+        if (ProMfgAssemGet(model, &assembly) == PRO_TK_NO_ERROR && assembly) return assembly;
+    }
+    return model;
+}
+
+// Opens the drawing in its own window and makes that the current one.
+void DrawingWindowShow(const wchar_t* name) {
+    int window = -1;
+    if (WindowCreate(name, PRO_DRAWING, &window) != PRO_TK_NO_ERROR) return;
+    ProWindowCurrentSet(window);
+    ProWindowActivate(window);
+}
+
+// First value of "pro_format_dir", empty when it has none.
+void FormatDirGet(ProPath folder) {
+    folder[0] = L'\0';
+    ProPath* values = NULL;
+    if (ProConfigoptArrayGet(L"pro_format_dir", &values) != PRO_TK_NO_ERROR || !values) return;
+    int count = 0;
+    ProArraySizeGet(values, &count);
+    if (count > 0) ProWstringCopy(values[0], folder, PRO_VALUE_UNUSED);
+    ProArrayFree(reinterpret_cast<ProArray*>(&values));
+}
+
+const wchar_t* CreationStatusName(ProError status) {
+    switch (status) {
+    case PRO_TK_NO_PERMISSION: return L"PRO_TK_NO_PERMISSION";
+    case PRO_TK_DWGCREATE_ERRORS: return L"PRO_TK_DWGCREATE_ERRORS";
+    case PRO_TK_E_FOUND: return L"PRO_TK_E_FOUND";
+    case PRO_TK_E_NOT_FOUND: return L"PRO_TK_E_NOT_FOUND";
+    default: return NULL;
+    }
+}
+
+// BwConfig.ini section of a size template: "A3" + "Prt" + "path".
+CString SizeTemplateSection(const char* size, const char* kind) {
+    static const char* const kSizes[] = {"A0", "A1", "A2", "A3", "A4", "A4H"};
+    bool known = false;
+    for (const char* s : kSizes) known = known || strcmp(s, size) == 0;
+    if (!known) return CString();
+    if (strcmp(kind, "asm") == 0) return CString(size) + L"Asmpath";
+    if (strcmp(kind, "prt") == 0) return CString(size) + L"Prtpath";
+    return CString();
+}
+
+// First selected button of a radio group ("" when none).
+CStringA RadioSelected(char* dialog, const char* group) {
+    int count = 0;
+    char** names = NULL;
+    CStringA selected;
+    if (ProUIRadiogroupSelectednamesGet(dialog, const_cast<char*>(group), &count, &names) == PRO_TK_NO_ERROR && names) {
+        if (count > 0 && names[0]) selected = names[0];
+        ProStringarrayFree(names, count);
+    }
+    return selected;
+}
+
+void BwCreateDrwAction(char* dialog, char* component, ProAppData data) {
+    (void)component, (void)data;
+    ProPath start_dir = {0};
+    ProDirectoryCurrentGet(start_dir);
+    CStringA size = RadioSelected(dialog, "RadioSize");
+    CStringA kind = RadioSelected(dialog, "RadioType");
+
+    ProMdl current = NULL;
+    if (ProMdlCurrentGet(&current) != PRO_TK_NO_ERROR) return;
+    ProMdl model = ToolModel(current);
+    ProName drawing_name = {0};
+    ProMdlNameGet(model, drawing_name);
+    ProModel record = {};
+    ModelRecordFill(model, &record);
+
+    CString section = SizeTemplateSection(size, kind);
+    CString path;
+    if (!section.IsEmpty()) path = SettingRead(ConfigFilePath(L"BwConfig.ini"), section, L"path");
+    if (path.IsEmpty()) {
+        ProductMessageBox(kNotConfigured);
+        return;
+    }
+    ProPath template_path = {0};
+    ProWstringCopy(path, template_path, PRO_VALUE_UNUSED);
+    ProMdl template_model = NULL;
+    if (ModelRetrieve(template_path, PRO_DRAWING, &template_model) != PRO_TK_NO_ERROR) {
+        MessageText = kNotRetrievable;
+        MessageText += path;
+        ProductMessageBox(MessageText);
+        return;
+    }
+    ProDrawing drawing = NULL;
+    ProDwgcreateErrs errors = NULL;
+    ProError status = ProDrawingFromTmpltCreate(drawing_name, template_path, &record, PRO_DWGCREATE_DISPLAY_DRAWING,
+                                                &drawing, &errors);
+    ProDirectoryChange(start_dir);
+    if (status == PRO_TK_NO_ERROR) DrawingWindowShow(drawing_name);
+}
+
+}  // namespace
+
+BW_ACTION(NewDrawAction) {
+    (void)command, (void)value, (void)data;
+    ProPath start_dir = {0};
+    ProDirectoryCurrentGet(start_dir);
+
+    ProMdl model = NULL;
+    ProSelection* selections = NULL;
+    if (ProSelbufferSelectionsGet(&selections) != PRO_TK_NO_ERROR) {
+        if (ProMdlCurrentGet(&model) != PRO_TK_NO_ERROR) return 0;
+    } else {
+        int count = 0;
+        ProArraySizeGet(selections, &count);
+        ProModelitem item = {};
+        if (count != 1 || ProSelectionModelitemGet(selections[0], &item) != PRO_TK_NO_ERROR) {
+            ProSelectionarrayFree(selections);
+            ProductMessageBox(kOneOnly);
+            return 0;
+        }
+        ProSelectionarrayFree(selections);
+        if (item.type != PRO_ASSEMBLY && item.type != PRO_PART) {
+            ProductMessageBox(kPartOrAsmOnly);
+            return 0;
+        }
+        if (ProModelitemMdlGet(&item, &model) != PRO_TK_NO_ERROR) return 0;
+    }
+    model = ToolModel(model);
+
+    ProName drawing_name = {0};
+    if (ProMdlNameGet(model, drawing_name) != PRO_TK_NO_ERROR) return 0;
+    ProModel record = {};
+    ModelRecordFill(model, &record);
+
+    ProMdl drawing = NULL;
+    if (ModelRetrieve(drawing_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR) {
+        int window = -1;
+        WindowCreate(drawing_name, PRO_DRAWING, &window);
+        ProMdlDisplay(drawing);
+        ProWindowActivate(window);
+        return 0;
+    }
+
+    ProPath format_dir;
+    FormatDirGet(format_dir);
+    ProPath chosen = {0};
+    if (FileOpen(L"请选择工程图模板", L"*.frm", format_dir, chosen) != PRO_TK_NO_ERROR) return 0;
+    ProName format_name = {0};
+    FileNameGet(chosen, format_name);
+
+    ProDirectoryChange(PluginFolderPath(L"tp"));
+    ProDwgcreateErrs errors = NULL;
+    ProError status = ProDrawingFromTmpltCreate(drawing_name, L"bw.drw", &record, PRO_DWGCREATE_DISPLAY_DRAWING,
+                                                &drawing, &errors);
+    ProDirectoryChange(start_dir);
+
+    if (status == PRO_TK_NO_ERROR) {
+        DrawingWindowShow(drawing_name);
+        ProMdl format = NULL;
+        if (ModelRetrieve(format_name, PRO_DWGFORM, &format) == PRO_TK_NO_ERROR)
+            ProDrawingFormatAdd(drawing, 1, model, format, 1);
+        return 0;
+    }
+    if (const wchar_t* name = CreationStatusName(status)) AfxMessageBox(name);
+    return 0;
+}
+
+BW_ACTION(BwNewDrwAction) {
+    (void)command, (void)value, (void)data;
+    ProMdl current = NULL;
+    if (ProMdlCurrentGet(&current) != PRO_TK_NO_ERROR) return 0;
+    ProMdlType type = PRO_TYPE_INVALID;
+    ProMdlTypeGet(current, &type);
+    ProMdl model = ToolModel(current);
+    ProName drawing_name = {0};
+    if (ProMdlNameGet(model, drawing_name) != PRO_TK_NO_ERROR) return 0;
+
+    ProMdl drawing = NULL;
+    if (ModelRetrieve(drawing_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR) {
+        DrawingWindowShow(drawing_name);
+        return 0;
+    }
+
+    char dialog[] = "BwNewDrw";
+    if (ProUIDialogCreate(dialog, dialog) != PRO_TK_NO_ERROR) {
+        AfxMessageBox(L"UIDialog Create error!");
+        return 0;
+    }
+    ProUIPushbuttonActivateActionSet(dialog, "BwCreateDrw", BwCreateDrwAction, NULL);
+    ProUIDialogCloseActionSet(dialog, DialogCloseAction, NULL);
+    char asm_name[] = "asm", prt_name[] = "prt", a3[] = "A3";
+    char* kind[] = {type == PRO_ASSEMBLY ? asm_name : prt_name};
+    if (type == PRO_ASSEMBLY || type == PRO_PART) ProUIRadiogroupSelectednamesSet(dialog, "RadioType", 1, kind);
+    char* size[] = {a3};
+    ProUIRadiogroupSelectednamesSet(dialog, "RadioSize", 1, size);
+    DialogRunAndDestroy(dialog);
+    return 0;
+}
+
+BW_ACTION(BwOpenDrwAction) {
+    (void)command, (void)value, (void)data;
+    ProSelection* selections = NULL;
+    if (ProSelbufferSelectionsGet(&selections) != PRO_TK_NO_ERROR) return 0;
+    int count = 0;
+    ProArraySizeGet(selections, &count);
+    ProModelitem item = {};
+    if (count != 1 || ProSelectionModelitemGet(selections[0], &item) != PRO_TK_NO_ERROR) {
+        ProSelectionarrayFree(selections);
+        return 0;
+    }
+    ProMdl model = item.owner;
+    if (item.type == PRO_ASSEMBLY || item.type == PRO_PART) ProModelitemMdlGet(&item, &model);
+    ProName name = {0};
+    ProMdl drawing = NULL;
+    if (ProMdlNameGet(model, name) != PRO_TK_NO_ERROR || ModelRetrieve(name, PRO_DRAWING, &drawing) != PRO_TK_NO_ERROR) {
+        ProductMessageBox(kNoDrawing);
+    } else {
+        int window = -1;
+        WindowCreate(name, PRO_DRAWING, &window);
+        ProMdlDisplay(drawing);
+        ProWindowActivate(window);
+    }
+    ProSelectionarrayFree(selections);
+    return 0;
+}

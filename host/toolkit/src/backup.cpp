@@ -1,0 +1,75 @@
+// Model backup: a copy of one model's file written into another folder, as
+// the host's backup does. The model in session keeps its folder, version and
+// modified state; components are named by file name, so a backed-up
+// assembly finds its components when they are backed up beside it.
+#include <ProMdlBackup.h>
+
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "sim/host.h"
+#include "sim/model.h"
+#include "sim/session.h"
+#include "winsim.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string shown_path(const std::string& dir, const std::string& file) {
+    if (dir == sim::workdir()) return file;
+    return sim::utf8(winsim::to_windows(dir + "/" + file));
+}
+
+ProError backup_model(ProMdl model, const wchar_t* target) {
+    sim::Model* m = sim::model_of(model);
+    if (!m || !target || !sim::extension_of(m->type)[0]) return PRO_TK_BAD_INPUTS;
+    std::wstring folder(target, wcsnlen(target, PRO_PATH_SIZE));
+    if (folder.empty()) return PRO_TK_BAD_INPUTS;
+    std::string dir = winsim::to_linux(folder);
+    std::error_code ec;
+    if (dir.empty() || !fs::is_directory(dir, ec)) return PRO_TK_INVALID_DIR;
+    dir = fs::path(dir).lexically_normal().string();
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+
+    // The next version of the folder, so that no file there is overwritten.
+    std::string ext = sim::extension_of(m->type);
+    int next = 0;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string base, e;
+        int version = 0;
+        if (!sim::split_file_name(it->path().filename().string(), &base, &e, &version)) continue;
+        if (sim::type_of_extension(e) == m->type && sim::iequals(sim::wide(base), m->name) && version > next)
+            next = version;
+    }
+    std::string file = sim::lower(sim::utf8(m->name)) + "." + ext + "." + std::to_string(next + 1);
+    std::string text = sim::model_to_json(*m).dump(2, ' ', false, sim::Json::error_handler_t::replace) + "\n";
+    std::ofstream out(dir + "/" + file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        sim::say("file not written " + shown_path(dir, file));
+        return PRO_TK_CANT_WRITE;
+    }
+    sim::say("file written " + shown_path(dir, file));
+    return PRO_TK_NO_ERROR;
+}
+
+}  // namespace
+
+extern "C" {
+
+ProError ProMdlBackup(ProMdl model, ProMdldata* target) {
+    SIM_INJECT("ProMdlBackup");
+    if (!target) return PRO_TK_BAD_INPUTS;
+    return backup_model(model, target->path);
+}
+
+ProError ProMdlnameBackup(ProMdl model, const wchar_t* target_dir) {
+    SIM_INJECT("ProMdlnameBackup");
+    return backup_model(model, target_dir);
+}
+
+}  // extern "C"

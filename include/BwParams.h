@@ -1,0 +1,46 @@
+// Brasswork: the model-set and keyword rules that the parameter dialog, the
+// outline and sheet-size tools and the relations dialog share.
+#pragma once
+
+#include <ProMdl.h>
+#include <ProParameter.h>
+#include <ProUI.h>
+
+#include <afx.h>
+
+#include <vector>
+
+#include "BwVisit.h"
+
+// The models one button press works on.
+struct ModelSet {
+    ProMdl model = NULL;                 // current model; a manufacturing model's assembly
+    ProMdlType type = PRO_TYPE_INVALID;  // type of the current model (37 stays 37)
+    AsmcompArray components = NULL;      // the collected components until ModelSetRelease
+    DistinctModelList models;            // sorted by handle, each once
+    ModelSet() = default;
+    ModelSet(const ModelSet&) = delete;
+    ModelSet& operator=(const ModelSet&) = delete;
+    ~ModelSet() { AsmcompArrayFree(&components); }
+};
+
+// The radio group's first selected item picks the set: "AsmAndPart" (the
+// model and every component), "Part", "Asm" (the model itself only when it
+// is an assembly, type 1) or "Smt", always over every level.
+// PRO_TK_NO_ERROR with the set filled; PRO_TK_E_NOT_FOUND when no component
+// was collected (the caller shows "当前模型中没有合适的子零件/组件"); the
+// status of ProArrayAlloc when the component array can't be had; any other
+// status when there is no current model.
+ProError ModelSetCollect(const char* dialog, const char* radio, ModelSet& set);
+// Releases the component array (also done when the set ends).
+void ModelSetRelease(ModelSet& set);
+
+// Keywords of an input panel: "，" taken as ",", spaces removed only when
+// asked, split at "," with empty pieces dropped, in order.
+typedef std::vector<CString> KeywordList;
+void KeywordListParse(const char* dialog, const char* panel, bool remove_spaces, KeywordList& keywords);
+// TRUE when the model's name begins with one of the keywords (letter case aside).
+BOOL KeywordExcludes(ProMdl model, const KeywordList& keywords);
+
+// Writes the dialog's five stored settings into BwParams.ini.
+void BwParamsSave();

@@ -1,0 +1,256 @@
+// Materials and bend tables: a chosen material file becomes the current
+// material of many parts, a chosen bend table is applied to many sheet-metal
+// parts. Neither saves a model.
+#include <ProDrawing.h>
+#include <ProMaterial.h>
+#include <ProModelitem.h>
+#include <ProRegenerate.h>
+#include <ProSelection.h>
+#include <ProSheetmetal.h>
+#include <ProTree.h>
+#include <ProWindows.h>
+
+#include <cstring>
+
+#include "Brasswork.h"
+#include "BwMaterials.h"
+#include "BwVisit.h"
+
+namespace {
+
+const char* const kBendTableNotice = "Wether change the bend table while assigning a material to a sheetmetal part";
+
+// Texts of a failed collection, by tool.
+struct CollectTexts {
+    const wchar_t* visit_failed;
+    const wchar_t* none_found;
+};
+const CollectTexts kPartTexts = {L"未找到子零件", L"当前模型中没有零件"};
+const CollectTexts kSheetmetalTexts = {L"未找到钣金件", L"当前模型中没有钣金件"};
+const CollectTexts kSubSheetmetalTexts = {L"未找到子钣金件", L"当前模型中没有子钣金件"};
+
+// The components of every level that the action keeps. False after the
+// plain box when the array can't be had, the visit fails or nothing is
+// found; the array is released then.
+bool ComponentsCollect(ProMdl model, ProFeatureVisitAction action, const CollectTexts& texts,
+                       AsmcompArray* components) {
+    *components = NULL;
+    if (AsmcompArrayAlloc(components) != PRO_TK_NO_ERROR) {
+        *components = NULL;
+        AfxMessageBox(L"ProArray Alloc error");
+        return false;
+    }
+    if (ProSolidFeatVisit(model, action, ComponentFeatureFilter, components) != PRO_TK_NO_ERROR) {
+        AsmcompArrayFree(components);
+        AfxMessageBox(texts.visit_failed);
+        return false;
+    }
+    if (AsmcompArrayCount(*components) == 0) {
+        AsmcompArrayFree(components);
+        AfxMessageBox(texts.none_found);
+        return false;
+    }
+    return true;
+}
+
+// The first value of a host option; empty when it can't be read.
+CString OptionFirstValue(const wchar_t* option) {
+    CString value;
+    ProPath* values = NULL;
+    if (ProConfigoptArrayGet(option, &values) == PRO_TK_NO_ERROR && values) {
+        int count = 0;
+        if (ProArraySizeGet(values, &count) == PRO_TK_NO_ERROR && count > 0) value = values[0];
+        ProArrayFree((ProArray*)&values);
+    }
+    return value;
+}
+
+// The file chooser; false on cancel or failure. `name` gets the file name
+// without folder and extension, `folder` its folder. A name too long for
+// the host's records refuses with the text given.
+bool FileChoose(const wchar_t* title, const wchar_t* filter, const CString& start, const wchar_t* too_long,
+                ProPath folder, ProMdlName name) {
+    ProPath chosen;
+    std::memset(chosen, 0, sizeof chosen);
+    if (ProFileMdlnameOpen(title, filter, NULL, NULL, start, NULL, chosen) != PRO_TK_NO_ERROR) return false;
+    if (ProFileMdlnameParse(chosen, folder, name, NULL, NULL) != PRO_TK_NO_ERROR) {
+        AfxMessageBox(too_long);
+        return false;
+    }
+    return true;
+}
+
+// ---- materials -------------------------------------------------------------
+
+void MaterialAssign(ProMdl part, const wchar_t* name) {
+    ProMaterialfileRead(part, name);
+    ProMaterial material;
+    std::memset(&material, 0, sizeof material);
+    ProWstringCopy(name, material.matl_name, PRO_NAME_SIZE - 1);
+    material.part = part;
+    ProMaterialCurrentSet(&material);
+}
+
+// Every part of every level of the assembly, in collection order. False
+// after the collection's box.
+bool MaterialAssignAll(ProMdl assembly, const wchar_t* name) {
+    AsmcompArray components;
+    if (!ComponentsCollect(assembly, PartCollectVisitAction, kPartTexts, &components)) return false;
+    int count = AsmcompArrayCount(components);
+    for (int i = 0; i < count; ++i) {
+        ProMdl part;
+        if (ProAsmcompMdlGet(&components[i], &part) == PRO_TK_NO_ERROR) MaterialAssign(part, name);
+    }
+    AsmcompArrayFree(&components);
+    return true;
+}
+
+// The preselected parts and the parts of preselected sub-assemblies, in
+// buffer order. False when a collection ended the command.
+bool MaterialAssignSelected(ProSelection* selections, const wchar_t* name) {
+    int count = 0;
+    ProArraySizeGet(selections, &count);
+    for (int i = 0; i < count; ++i) {
+        ProModelitem item;
+        ProMdl model;
+        if (ProSelectionModelitemGet(selections[i], &item) != PRO_TK_NO_ERROR) continue;
+        if (item.type == PRO_PART) {
+            if (ProModelitemMdlGet(&item, &model) == PRO_TK_NO_ERROR) MaterialAssign(model, name);
+        } else if (item.type == PRO_ASSEMBLY) {
+            if (ProModelitemMdlGet(&item, &model) != PRO_TK_NO_ERROR) continue;
+            if (!MaterialAssignAll(model, name)) return false;
+        }
+    }
+    return true;
+}
+
+// ---- bend tables -------------------------------------------------------------
+
+bool IsSheetmetal(ProMdl model) {
+    ProMdlsubtype subtype;
+    return ProMdlSubtypeGet(model, &subtype) == PRO_TK_NO_ERROR && subtype == PRO_MDL_SHEETMETAL_SUBTYPE;
+}
+
+// The preselected sheet-metal parts and those of preselected
+// sub-assemblies. False when a collection ended the command.
+bool BendTableApplySelected(ProSelection* selections, const wchar_t* name) {
+    int count = 0;
+    ProArraySizeGet(selections, &count);
+    for (int i = 0; i < count; ++i) {
+        ProModelitem item;
+        ProMdl model;
+        if (ProSelectionModelitemGet(selections[i], &item) != PRO_TK_NO_ERROR ||
+            ProModelitemMdlGet(&item, &model) != PRO_TK_NO_ERROR)
+            continue;
+        if (item.type == PRO_PART) {
+            if (IsSheetmetal(model)) ProSmtPartBendtableApply(model, name, 1);
+        } else if (item.type == PRO_ASSEMBLY) {
+            AsmcompArray components;
+            if (!ComponentsCollect(model, SheetmetalCollectVisitAction, kSheetmetalTexts, &components)) return false;
+            int parts = AsmcompArrayCount(components);
+            for (int j = 0; j < parts; ++j) {
+                ProMdl part;
+                if (ProAsmcompMdlGet(&components[j], &part) != PRO_TK_NO_ERROR) continue;
+                ProSmtPartBendtableApply(part, name, 1);
+                ProSolidRegenerate(part, 0);
+            }
+            AsmcompArrayFree(&components);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// Every distinct sheet-metal part of the assembly's components of every level.
+void BendTableApplyAll(ProMdl assembly, const wchar_t* name) {
+    AsmcompArray components;
+    if (!ComponentsCollect(assembly, SheetmetalCollectVisitAction, kSubSheetmetalTexts, &components)) return;
+    DistinctModelList models;
+    DistinctModelListMake(NULL, components, models);
+    AsmcompArrayFree(&components);
+    for (ProMdl model : models) {
+        ProMdlType type;
+        if (ProMdlTypeGet(model, &type) != PRO_TK_NO_ERROR || type != PRO_PART || !IsSheetmetal(model)) continue;
+        ProSmtPartBendtableApply(model, name, 1);
+        ProSolidRegenerate(model, 0);
+    }
+}
+
+BW_ACTION(SetMatAction) {
+    (void)command, (void)value, (void)data;
+    ProMessageDisplay(BW_MSG_FILE, kBendTableNotice);
+    CString start = OptionFirstValue(L"pro_material_dir");
+
+    ProPath folder;
+    ProMdlName name;
+    if (!FileChoose(L"请选择材料", L"*.mtl,*.mat", start, L"材料文件名称不能超过31个字符", folder, name)) return 0;
+    ProPath saved;
+    std::memset(saved, 0, sizeof saved);
+    ProDirectoryCurrentGet(saved);
+    ProDirectoryChange(folder);
+
+    bool done = true;
+    ProMdl model = NULL;
+    ProMdlType type = PRO_TYPE_UNUSED;
+    if (ProMdlCurrentGet(&model) == PRO_TK_NO_ERROR) ProMdlTypeGet(model, &type);
+    if (type == PRO_PART) {
+        MaterialAssign(model, name);
+    } else if (type == PRO_ASSEMBLY) {
+        ProSelection* selections = NULL;
+        ProError status = ProSelbufferSelectionsGet(&selections);
+        if (status == PRO_TK_NO_ERROR) {
+            done = MaterialAssignSelected(selections, name);
+            ProSelectionarrayFree(selections);
+        } else if (status == PRO_TK_E_NOT_FOUND) {
+            done = MaterialAssignAll(model, name);
+        }
+    }
+
+    ProDirectoryChange(saved);
+    if (!done) return 0;
+    int window = -1;
+    ProWindowCurrentGet(&window);
+    ProWindowActivate(window);
+    MessageText.Format(L"\t材料设置完成|%s\t", BwCommunityLine);
+    ProductMessageBox(MessageText);
+    return 0;
+}
+
+BW_ACTION(SetBendTableAction) {
+    (void)command, (void)value, (void)data;
+    ProMessageDisplay(BW_MSG_FILE, kBendTableNotice);
+    CString kept = OptionFirstValue(L"pro_sheet_met_dir");
+
+    ProPath folder;
+    ProMdlName name;
+    if (!FileChoose(L"请选择折弯表", L"*.bnd", kept, L"折弯表文件名称不能超过31个字符", folder, name)) return 0;
+    ProConfigoptSet(L"pro_sheet_met_dir", folder);
+
+    ProMdl model = NULL;
+    ProMdlType type = PRO_TYPE_UNUSED;
+    if (ProMdlCurrentGet(&model) == PRO_TK_NO_ERROR) ProMdlTypeGet(model, &type);
+    if (type == PRO_PART) {
+        if (IsSheetmetal(model)) ProSmtPartBendtableApply(model, name, 1);
+    } else if (type == PRO_ASSEMBLY) {
+        ProSelection* selections = NULL;
+        if (ProSelbufferSelectionsGet(&selections) == PRO_TK_NO_ERROR) {
+            bool done = BendTableApplySelected(selections, name);
+            ProSelectionarrayFree(selections);
+            if (!done) {
+                ProConfigoptSet(L"pro_sheet_met_dir", kept);
+                return 0;
+            }
+        } else {
+            BendTableApplyAll(model, name);
+        }
+    }
+
+    ProSolidRegenerate(model, 0);
+    ProTreetoolRefresh(model);
+    ProWindowRepaint(-1);
+    ProConfigoptSet(L"pro_sheet_met_dir", kept);
+    MessageText.Format(L"\t钣金件批量折弯表设置完成|%s\t", BwCommunityLine);
+    ProductMessageBox(MessageText);
+    return 0;
+}

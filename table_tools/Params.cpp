@@ -1,0 +1,320 @@
+// The parameter dialog: one parameter added to, updated in or deleted from
+// many models of the current assembly at once; and the model-set and
+// keyword rules that the outline, sheet-size and relations tools share.
+#include <ProMdl.h>
+#include <ProParamDelete.h>
+#include <ProParameter.h>
+#include <ProTree.h>
+
+#include <cstring>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "Brasswork.h"
+#include "BwParams.h"
+#include "BwTables.h"
+#include "BwVisit.h"
+
+namespace {
+
+const char* const kDialog = "BwParams";
+const wchar_t* const kNoModel = L"当前模型中没有合适的子零件/组件";
+
+// Read through the spelling "\BWconfig\", written through "\bwconfig\":
+// one file on a file system that ignores case.
+CString ParamsIniReadPath() { return TextConfigFilePath(L"BwParams.ini"); }
+CString ParamsIniWritePath() {
+    ProPath text_dir = {0};
+    ProToolkitApplTextPathGet(text_dir);
+    return CString(text_dir) + L"\\bwconfig\\BwParams.ini";
+}
+
+CString InputText(const char* dialog, const char* panel) {
+    HostText value;
+    ProUIInputpanelValueGet(dialog, panel, &value.text);
+    return CString(value.text ? value.text : L"");
+}
+
+// The first selected item's name, converted from the host's narrow text.
+CString OptionText(const char* dialog, const char* menu) {
+    NameArray names;
+    if (ProUIOptionmenuValueGet(dialog, menu, &names.count, &names.names) != PRO_TK_NO_ERROR || names.count < 1 ||
+        names.names == NULL || names.names[0] == NULL)
+        return CString();
+    return CString(names.names[0]);
+}
+
+// A wide text as the toolkit converts it to narrow characters.
+std::vector<char> NarrowText(const CString& text) {
+    std::vector<char> narrow(static_cast<size_t>(text.GetLength()) * 4 + 1, 0);
+    ProWstringToString(narrow.data(), text);
+    return narrow;
+}
+
+// A decimal integer the way the C library reads one; out-of-range values
+// stop at the limits instead of overflowing.
+int IntegerRead(const CString& text) {
+    std::vector<char> narrow = NarrowText(text);
+    long value = std::strtol(narrow.data(), NULL, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+double RealRead(const CString& text) {
+    std::vector<char> narrow = NarrowText(text);
+    return std::strtod(narrow.data(), NULL);
+}
+
+// The parameter name, type and value of "ParaName", "PtypeOption" and
+// "ParaValue". FALSE when the value or name can't be written (its message
+// was shown).
+BOOL ParamValueRead(CString& name, ProParamvalue& value) {
+    name = InputText(kDialog, "ParaName");
+    CString text = InputText(kDialog, "ParaValue");
+    CString type = OptionText(kDialog, "PtypeOption");
+    std::memset(&value, 0, sizeof value);
+    if (type == L"整数") {
+        value.type = PRO_PARAM_INTEGER;
+        value.value.i_val = IntegerRead(text);
+    } else if (type == L"实数") {
+        value.type = PRO_PARAM_DOUBLE;
+        value.value.d_val = RealRead(text);
+    } else if (type == L"字符串") {
+        // The host's value record holds 80 characters: a longer text would be cut.
+        if (text.GetLength() > PRO_LINE_SIZE - 1) {
+            AfxMessageBox(L"字符串类型参数值长度不能超过80个字符,请重新输入!");
+            return FALSE;
+        }
+        value.type = PRO_PARAM_STRING;
+        ProWstringCopy(text, value.value.s_val, PRO_LINE_SIZE - 1);
+    } else if (type == L"是/否") {
+        BOOL yes = text.CompareNoCase(L"YES") == 0;
+        if (!yes && text != L"NO" && !text.IsEmpty()) {
+            AfxMessageBox(L"布尔类型参数值只可为'YES'或'NO',请重新输入!");
+            return FALSE;
+        }
+        // An empty value passes and is written as "no".
+        value.type = PRO_PARAM_BOOLEAN;
+        value.value.l_val = yes ? 1 : 0;
+    } else {
+        // The resource offers only the four types; any other writes nothing.
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A name the host's parameter records can't hold would be cut and could
+// then name another parameter.
+BOOL ParamNameFits(const CString& name) {
+    if (name.GetLength() <= PRO_NAME_SIZE - 1) return TRUE;
+    AfxMessageBox(L"参数名称长度不能超过31个字符,请重新输入!");
+    return FALSE;
+}
+
+void CurrentTreeRefresh() {
+    ProMdl current = NULL;
+    if (ProMdlCurrentGet(&current) == PRO_TK_NO_ERROR) ProTreetoolRefresh(current);
+}
+
+enum class ParamWork { Add, Update, Delete };
+
+// The steps the three buttons share; `value` is unused by Delete.
+void ParamsApply(ParamWork work, const CString& name, ProParamvalue& value) {
+    ModelSet set;
+    ProError status = ModelSetCollect(kDialog, "TypeRadio", set);
+    if (status == PRO_TK_E_NOT_FOUND) {
+        AfxMessageBox(kNoModel);
+        return;
+    }
+    if (status != PRO_TK_NO_ERROR) {
+        if (work == ParamWork::Add && set.model != NULL) AfxMessageBox(L"ProArray Alloc error");
+        return;
+    }
+    KeywordList keywords;
+    KeywordListParse(kDialog, "InputKeyWords", false, keywords);
+    ProName param_name = {0};
+    ProWstringCopy(name, param_name, PRO_NAME_SIZE - 1);
+    for (ProMdl model : set.models) {
+        if (KeywordExcludes(model, keywords)) continue;
+        ProModelitem item;
+        if (ProMdlToModelitem(model, &item) != PRO_TK_NO_ERROR) continue;
+        ProParameter param;
+        if (work == ParamWork::Add) {
+            // An existing parameter (-5) keeps its value; other failures pass the model over.
+#if PRO_TK_LEVEL >= 509
+            ProParameterWithUnitsCreate(&item, param_name, &value, NULL, &param);
+#else
+            ProParameterCreate(&item, param_name, &value, &param);
+#endif
+            continue;
+        }
+        if (ProParameterInit(&item, param_name, &param) != PRO_TK_NO_ERROR) continue;
+        if (work == ParamWork::Update) {
+#if PRO_TK_LEVEL >= 509
+            ProParameterValueWithUnitsSet(&param, &value, NULL);
+#else
+            ProParameterValueSet(&param, &value);
+#endif
+        } else {
+            ProParameterDelete(&param);
+        }
+    }
+    ModelSetRelease(set);
+    CurrentTreeRefresh();
+}
+
+void ParamAddAction(char* dialog, char* component, ProAppData appdata) {
+    (void)dialog, (void)component, (void)appdata;
+    BwParamsSave();
+    CString name;
+    ProParamvalue value;
+    if (!ParamValueRead(name, value) || !ParamNameFits(name)) return;
+    ParamsApply(ParamWork::Add, name, value);
+}
+
+void ParamUpdateAction(char* dialog, char* component, ProAppData appdata) {
+    (void)dialog, (void)component, (void)appdata;
+    BwParamsSave();
+    CString name;
+    ProParamvalue value;
+    if (!ParamValueRead(name, value) || !ParamNameFits(name)) return;
+    ParamsApply(ParamWork::Update, name, value);
+}
+
+void ParamDeleteAction(char* dialog, char* component, ProAppData appdata) {
+    (void)dialog, (void)component, (void)appdata;
+    BwParamsSave();
+    CString name = InputText(kDialog, "ParaName");
+    if (!ParamNameFits(name)) return;
+    ProParamvalue unused;
+    std::memset(&unused, 0, sizeof unused);
+    ParamsApply(ParamWork::Delete, name, unused);
+}
+
+// The five stored settings into the dialog, as the settings file holds them.
+void BwParamsLoad(char* dialog) {
+    CString file = ParamsIniReadPath();
+    CString keywords = SettingRead(file, L"InputKeyWords", L"content");
+    ProUIInputpanelValueSet(dialog, "InputKeyWords", keywords);
+    ProUIInputpanelValueSet(dialog, "InputKeyWords2", keywords);
+    CString order = SettingValue(file, L"BwOutlineOrder", L"content");
+    if (order == L"1") ProUICheckbuttonSet(dialog, "BwOutlineOrder");
+    else if (order == L"0") ProUICheckbuttonUnset(dialog, "BwOutlineOrder");
+    CStringA decimals(SettingValue(file, L"BwOutlineNum", L"content"));
+    char* item[] = {decimals.GetBuffer()};
+    ProUIOptionmenuValueSet(dialog, "BwOutlineNum", 1, item);
+    ProUIInputpanelValueSet(dialog, "outlinePname", SettingValue(file, L"outlinePname", L"content"));
+    ProUIInputpanelValueSet(dialog, "shSizePname", SettingValue(file, L"shSizePname", L"content"));
+}
+
+}  // namespace
+
+// ---- shared rules -------------------------------------------------------------
+
+ProError ModelSetCollect(const char* dialog, const char* radio, ModelSet& set) {
+    ProError status = CurrentModelGet(&set.model, &set.type);
+    if (status != PRO_TK_NO_ERROR) {
+        set.model = NULL;
+        return status;
+    }
+    CString choice;
+    {
+        NameArray names;
+        if (ProUIRadiogroupSelectednamesGet(dialog, radio, &names.count, &names.names) == PRO_TK_NO_ERROR &&
+            names.count > 0 && names.names != NULL && names.names[0] != NULL)
+            choice = CString(names.names[0]);
+    }
+    ProFeatureVisitAction collector = NULL;
+    BOOL model_belongs = FALSE;
+    if (choice == L"AsmAndPart") {
+        collector = (ProFeatureVisitAction)ComponentCollectVisitAction;
+        model_belongs = TRUE;
+    } else if (choice == L"Part") {
+        collector = (ProFeatureVisitAction)PartCollectVisitAction;
+    } else if (choice == L"Asm") {
+        collector = (ProFeatureVisitAction)SubasmCollectVisitAction;
+        model_belongs = set.type == PRO_ASSEMBLY;
+    } else if (choice == L"Smt") {
+        collector = (ProFeatureVisitAction)SheetmetalCollectVisitAction;
+    }
+    status = AsmcompArrayAlloc(&set.components);
+    if (status != PRO_TK_NO_ERROR) {
+        set.components = NULL;
+        return status;
+    }
+    if (collector != NULL)
+        ProSolidFeatVisit(set.model, collector, (ProFeatureFilterAction)ComponentFeatureFilter, &set.components);
+    if (AsmcompArrayCount(set.components) == 0) {
+        AsmcompArrayFree(&set.components);
+        return PRO_TK_E_NOT_FOUND;
+    }
+    DistinctModelListMake(model_belongs ? set.model : NULL, set.components, set.models);
+    return PRO_TK_NO_ERROR;
+}
+
+void ModelSetRelease(ModelSet& set) { AsmcompArrayFree(&set.components); }
+
+void KeywordListParse(const char* dialog, const char* panel, bool remove_spaces, KeywordList& keywords) {
+    keywords.clear();
+    CString text = InputText(dialog, panel);
+    text.Replace(L"，", L",");
+    if (remove_spaces) text.Remove(L' ');
+    int start = 0;
+    while (start <= text.GetLength()) {
+        int comma = text.Find(L',', start);
+        int end = comma < 0 ? text.GetLength() : comma;
+        if (end > start) keywords.push_back(text.Mid(start, end - start));
+        if (comma < 0) break;
+        start = comma + 1;
+    }
+}
+
+BOOL KeywordExcludes(ProMdl model, const KeywordList& keywords) {
+    if (keywords.empty()) return FALSE;
+    ProName raw = {0};
+    ProMdlNameGet(model, raw);
+    CString name(raw);
+    name.MakeLower();
+    for (const CString& keyword : keywords) {
+        CString lower = keyword;
+        lower.MakeLower();
+        if (name.GetLength() >= lower.GetLength() && name.Left(lower.GetLength()) == lower) return TRUE;
+    }
+    return FALSE;
+}
+
+void BwParamsSave() {
+    CString keywords = InputText(kDialog, "InputKeyWords");
+    CString outline_name = InputText(kDialog, "outlinePname");
+    CString sheet_name = InputText(kDialog, "shSizePname");
+    ProBoolean order = PRO_B_FALSE;
+    ProUICheckbuttonGetState(kDialog, "BwOutlineOrder", &order);
+    CString decimals = OptionText(kDialog, "BwOutlineNum");
+    CString file = ParamsIniWritePath();
+    SettingWrite(file, L"InputKeyWords", L"content", keywords);
+    SettingWrite(file, L"BwOutlineOrder", L"content", order == PRO_B_TRUE ? L"1" : L"0");
+    SettingWrite(file, L"BwOutlineNum", L"content", decimals);
+    SettingWrite(file, L"outlinePname", L"content", outline_name);
+    SettingWrite(file, L"shSizePname", L"content", sheet_name);
+}
+
+BW_ACTION(BwParamsAction) {
+    (void)command, (void)value, (void)data;
+    char dialog[] = "BwParams";
+    int status = ProUIDialogCreate(dialog, dialog);
+    if (status != PRO_TK_NO_ERROR) {
+        AfxMessageBox(L"UIDialog Create error!");
+        return status;
+    }
+    ProUIPushbuttonActivateActionSet(dialog, "Add", ParamAddAction, NULL);
+    ProUIPushbuttonActivateActionSet(dialog, "Update", ParamUpdateAction, NULL);
+    ProUIPushbuttonActivateActionSet(dialog, "Delete", ParamDeleteAction, NULL);
+    // "BwOutline" and "BwSheetSize" get their actions with the outline and
+    // sheet-size tools; until then they do nothing.
+    ProUIPushbuttonActivateActionSet(dialog, "Close", CloseButtonAction, NULL);
+    ProUIDialogCloseActionSet(dialog, DialogCloseAction, NULL);
+    BwParamsLoad(dialog);
+    return DialogRunAndDestroy(dialog);
+}

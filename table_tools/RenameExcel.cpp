@@ -1,0 +1,157 @@
+// The rename table's exchange with Excel: the export writes the table into
+// a workbook, the import replaces the table's rows by a workbook's rows.
+#include <ProCore.h>
+#include <ProMdl.h>
+#include <afxdlgs.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cstdio>
+
+#include "Brasswork.h"
+#include "BwExcelImport.h"
+#include "BwRename.h"
+#include "BwTables.h"
+
+// Bom.cpp: the name of a table's last row, left as it is when there is none.
+int TableLastRownameGet(const char* dialog, const char* table, char* row, size_t size);
+
+namespace {
+
+const char* const kDialog = "BwRename";
+const char* const kTable = "mdl_list";
+const char* const kColumns[] = {"num", "old_name", "type", "new_name"};
+
+ProError ExportFileChoose(const wchar_t* folder, ProPath chosen) {
+#if PRO_TK_LEVEL >= 509
+    return ProFileMdlnameSave(L"导出表格", L"*.xls", NULL, NULL, folder, NULL, chosen);
+#else
+    return ProFileSave(L"导出表格", L"*.xls", NULL, NULL, folder, NULL, chosen);
+#endif
+}
+
+}  // namespace
+
+void RenameExportAction(char*, char*, ProAppData) {
+    ProMdl model = NULL;
+    ProName name = {0};
+    ProMdlCurrentGet(&model);
+    if (model) ProMdlNameGet(model, name);
+    CString title = CString(name) + L" 重命名";
+
+    WCHAR desktop[MAX_PATH] = {0};
+    SHGetSpecialFolderPathW(NULL, desktop, CSIDL_DESKTOPDIRECTORY, FALSE);
+    ProPath chosen = {0};
+    if (ExportFileChoose(desktop, chosen) == PRO_TK_USER_ABORT) return;
+    // A chooser that failed otherwise names no file: nothing is written.
+    if (!chosen[0]) return;
+    CString path(chosen);
+
+    if (ExcelTargetHeldOpen(path)) {
+        MessageText = path + L"文件已在excel打开，请关闭后重试";
+        ProductMessageBox(MessageText);
+        return;
+    }
+
+    CStringArray labels;
+    {
+        LabelArray columns;
+        ProUITableColumnlabelsGet(kDialog, kTable, &columns.count, &columns.labels);
+        for (int j = 0; j < columns.count; ++j) labels.Add(columns.labels[j]);
+    }
+    int rows = 0;
+    {
+        LabelArray row_labels;
+        ProUITableRowlabelsGet(kDialog, kTable, &row_labels.count, &row_labels.labels);
+        rows = row_labels.count;
+    }
+
+    ExcelBook excel;
+    if (!ExcelStart(excel)) {
+        AfxMessageBox(L"创建Excel失败");
+        return;
+    }
+    try {
+        ExcelNewWorkbook(excel);
+        int columns = labels.GetSize();
+        if (columns > 26) {
+            AfxMessageBox(L"bom表格列数不得大于26列");
+            // Nothing is saved; the invisible instance is not left running.
+            ExcelQuit(excel);
+            return;
+        }
+        ExcelTitleRow(excel, title, columns);
+        ExcelLabelRow(excel, labels);
+        for (int k = 1; k <= rows; ++k) {
+            char row[32];
+            std::snprintf(row, sizeof row, "%d", k);
+            for (int j = 0; j < 4; ++j) {
+                HostText text;
+                ProUITableCellLabelGet(kDialog, kTable, row, kColumns[j], &text.text);
+                ExcelCellPut(excel, j, k + 2, text.text ? text.text : L"", FALSE);
+            }
+        }
+        ExcelSaveCopy(excel, path);
+        ExcelQuit(excel);
+    } catch (COleDispatchException* e) {
+        e->Delete();
+        ExcelQuit(excel);
+        AfxMessageBox(L"导出Excel失败");
+        return;
+    }
+    ShellExecuteW(NULL, L"open", path, NULL, NULL, SW_SHOWNORMAL);
+}
+
+void RenameImportAction(char*, char*, ProAppData) {
+    // The table is emptied first: a cancelled import leaves it empty.
+    TableRowsDeleteAll(kDialog, kTable);
+
+    CFileDialog open(TRUE, L"xls", NULL, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     L"Microsoft Excel 2000(*.xls)|*.xls|所有文件(*.*)", NULL);
+    open.m_ofn.lpstrTitle = L"请选择需要加载的批量重命名表格文件";
+    if (open.DoModal() != IDOK) return;
+    CString path = open.GetPathName();
+
+    ExcelBook excel;
+    if (!ExcelStart(excel)) {
+        AfxMessageBox(L"无法启动Excel服务器!");
+        return;
+    }
+    try {
+        ExcelOpenWorkbook(excel, path);
+        long last = ExcelUsedRowCount(excel);
+        for (long r = 3; r <= last; ++r) {
+            long k = r - 2;
+            char after[32] = "";
+            TableLastRownameGet(kDialog, kTable, after, sizeof after);
+            char row[32];
+            std::snprintf(row, sizeof row, "%ld", k);
+            char* names[] = {row};
+            ProUITableRowsInsert(kDialog, kTable, after, 1, names);
+            for (long c = 1; c <= 4; ++c) {
+                CString text = ExcelCellText(excel, r, c);
+                if (c < 4) {
+                    ProUITableCellLabelSet(kDialog, kTable, row, kColumns[c - 1], text);
+                } else {
+                    char input[48];
+                    std::snprintf(input, sizeof input, "inputImport%ld", k);
+                    ProUITableCellComponentDelete(kDialog, kTable, row, "new_name");
+                    ProUITableCellComponentCopy(kDialog, kTable, row, "new_name", kDialog, "name_input", input);
+                    ProUIInputpanelValueSet(kDialog, input, text);
+                    ProUIInputpanelFocusinActionSet(kDialog, input, RenameRowArmAction, NULL);
+                }
+                if (text.GetLength() > 32) {
+                    MessageText = L"新名称 " + text + L" 长度大于32位，名称无效，请修改后再操作";
+                    ProductMessageBox(MessageText);
+                    ExcelCloseAndQuit(excel);
+                    return;
+                }
+            }
+        }
+        ExcelCloseAndQuit(excel);
+    } catch (COleDispatchException* e) {
+        e->Delete();
+        ExcelCloseAndQuit(excel);
+        AfxMessageBox(L"导入Excel失败");
+    }
+}

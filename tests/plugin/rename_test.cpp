@@ -1,0 +1,365 @@
+// The rename table dialog, its batch rename and its Excel exchange, through
+// the host.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bwtest.h"
+#include "winsim.h"
+
+using bwtest::Host;
+using bwtest::Session;
+
+namespace {
+
+const std::string kCaption = " caption \"Brasswork 设计工具\"";
+const std::string kDone = "box product \"\\t批量重命名操作已完成|欢迎加入 Brasswork 用户交流群\\t\"" + kCaption;
+
+std::string Asm(const std::vector<std::string>& models) {
+    std::string s = "{\"features\":[";
+    int id = 10;
+    for (size_t i = 0; i < models.size(); ++i)
+        s += (i ? "," : "") + std::string("{\"id\":") + std::to_string(id++) + ",\"type\":\"component\",\"model\":\"" +
+             models[i] + "\"}";
+    return s + "]}";
+}
+
+// A: P, P, S(Q, P); the drawing of P.
+void Models(Host& h) {
+    h.write("work/a.asm.1", Asm({"p.prt", "p.prt", "s.asm"}));
+    h.write("work/s.asm.1", Asm({"q.prt", "p.prt"}));
+    h.write("work/p.prt.1", "{}");
+    h.write("work/q.prt.1", "{}");
+    h.write("work/p.drw.1", "{}");
+}
+
+// BwRename.ini as Notepad saves it on a Chinese system.
+void Filter(Host& h, const std::string& content) {
+    h.write("plugin/BWconfig/BwRename.ini",
+            winsim::to_codepage(sim::wide("[RenameFilter]\r\ncontent=" + content + "\r\n"), 936));
+}
+
+Session Play(Host& h, const std::string& trail) { return h.play("click OK\n" + trail); }
+
+// Rows of the last "show table" of the transcript.
+std::vector<std::string> TableRows(const Session& r) {
+    std::vector<std::string> rows;
+    for (auto& l : r.lines) {
+        if (l.rfind("table mdl_list:", 0) == 0) rows.clear();
+        if (l.rfind("row ", 0) == 0 || l == "rows: none") rows.push_back(l);
+    }
+    return rows;
+}
+
+std::vector<std::string> Of(std::initializer_list<std::string> l) { return l; }
+
+void NoLeak(const Session& r) { EXPECT_TRUE(r.containing("leak").empty()) << r.text(); }
+
+class Rename : public ::testing::TestWithParam<std::string> {};
+
+// ---- the dialog ---------------------------------------------------------------
+
+TEST_P(Rename, RowsAreTheDistinctModelsLessTheFilteredOnes) {
+    struct Case {
+        std::string filter, shown;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"", "", {"row 1: \"1\" \"A\" \"asm\" [input1 \"A\"]", "row 2: \"2\" \"P\" \"prt\" [input2 \"P\"]",
+                  "row 3: \"3\" \"S\" \"asm\" [input3 \"S\"]", "row 4: \"4\" \"Q\" \"prt\" [input4 \"Q\"]"}},
+        // Items upper-cased; the sub-assembly's components stay.
+        {"s", "s", {"row 1: \"1\" \"A\" \"asm\" [input1 \"A\"]", "row 2: \"2\" \"P\" \"prt\" [input2 \"P\"]",
+                    "row 3: \"3\" \"Q\" \"prt\" [input3 \"Q\"]"}},
+        // The assembly itself filtered: the first component gets number 1.
+        {"a，q  ,,", "a,q,,", {"row 1: \"1\" \"P\" \"prt\" [input1 \"P\"]", "row 2: \"2\" \"S\" \"asm\" [input2 \"S\"]"}},
+        {"x y", "xy", {"row 1: \"1\" \"A\" \"asm\" [input1 \"A\"]", "row 2: \"2\" \"P\" \"prt\" [input2 \"P\"]",
+                       "row 3: \"3\" \"S\" \"asm\" [input3 \"S\"]", "row 4: \"4\" \"Q\" \"prt\" [input4 \"Q\"]"}},
+    };
+    for (const Case& c : cases) {
+        Host h(GetParam());
+        Models(h);
+        Filter(h, c.filter);
+        Session r = Play(h, "open a.asm\npress BwRename\nshow dialog\nshow table mdl_list\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.has("InputPanel RenameFilter " + sim::q(c.shown))) << c.filter << r.text();
+        EXPECT_EQ(TableRows(r), c.rows) << c.filter;
+        NoLeak(r);
+    }
+}
+
+TEST_P(Rename, OpensOnlyForAnAssemblyWithComponents) {
+    Host h(GetParam());
+    Models(h);
+    h.write("work/e.asm.1", "{}");
+    Session r = Play(h, "open p.prt\npress BwRename\nopen e.asm\npress BwRename\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("box plain \"此功能仅组件/制造环境可用！\"")) << r.text();
+    EXPECT_TRUE(r.starting("dialog BwRename opened").empty()) << r.text();
+    NoLeak(r);
+}
+
+TEST_P(Rename, ArmingARowDisplaysItsModelAndClosingTheStartModel) {
+    Host h(GetParam());
+    Models(h);
+    Session r = Play(h, "open a.asm\npress BwRename\nrows mdl_list 3\nrows mdl_list 4\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    auto shows = r.containing(" shows ");
+    ASSERT_EQ(shows.size(), 4u) << r.text();
+    EXPECT_NE(shows[1].find("S.ASM"), std::string::npos);
+    EXPECT_NE(shows[2].find("Q.PRT"), std::string::npos);
+    EXPECT_NE(shows[3].find("A.ASM"), std::string::npos);
+    NoLeak(r);
+}
+
+TEST_P(Rename, UpdateRereadsTheFilterFromTheCurrentModel) {
+    Host h(GetParam());
+    Models(h);
+    Filter(h, "");
+    Session r = Play(h, "open a.asm\npress BwRename\nset RenameFilter Q\nclick UpdateRenameIni\nshow dialog\n"
+                        "rows mdl_list 3\nclick UpdateRenameIni\nshow table mdl_list\nclick OpenRenameIni\n"
+                        "rows mdl_list 3\nclick UpdateRenameIni\nshow table mdl_list\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    // Typed text is overwritten by the file's filter.
+    EXPECT_TRUE(r.has("InputPanel RenameFilter \"\"")) << r.text();
+    // After arming S, the list is S's: S, Q, P, each with a fresh input; after
+    // arming P the reload refuses and keeps the rows.
+    EXPECT_EQ(TableRows(r), Of({"row 1: \"1\" \"S\" \"asm\" [input1 \"S\"]", "row 2: \"2\" \"Q\" \"prt\" [input2 \"Q\"]",
+                                "row 3: \"3\" \"P\" \"prt\" [input3 \"P\"] selected"}))
+        << r.text();
+    EXPECT_EQ(r.containing("box plain \"此功能仅组件/制造环境可用！\"").size(), 1u) << r.text();
+    std::string ini = sim::utf8(winsim::to_windows(h.plugin_dir + "/BWconfig/BwRename.ini"));
+    EXPECT_TRUE(r.has("exec " + sim::q("notepad.exe " + ini) + " show 5")) << r.text();
+    NoLeak(r);
+}
+
+// ---- the batch rename ---------------------------------------------------------
+
+TEST_P(Rename, RenamesModelAndDrawingAndRestoresTheOption) {
+    Host h(GetParam());
+    Models(h);
+    Session r = Play(h, "option override_store_back no_way\nopen a.asm\npress BwRename\n"
+                        "cell mdl_list 2 new_name \" P 2 \"\ncell mdl_list 3 new_name \" S \"\n"
+                        "cell mdl_list 4 new_name NEWQ\nclick StartRename\nshow table mdl_list\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    std::vector<std::string> order;
+    for (auto& l : r.lines)
+        if (l.rfind("model ", 0) == 0 || l.rfind("file written", 0) == 0 || l.rfind("option ", 0) == 0 ||
+            l.rfind("box ", 0) == 0)
+            order.push_back(l);
+    EXPECT_EQ(order, Of({"option override_store_back \"yes\"", "model P2.PRT created", "file written p2.prt.1",
+                         "model P2.PRT erased", "model NEWQ.PRT created", "file written newq.prt.1",
+                         "model NEWQ.PRT erased", "model P.PRT renamed P2.PRT", "model P.DRW renamed P2.DRW",
+                         "file written p2.drw.2", "file written p2.prt.2", "model Q.PRT renamed NEWQ.PRT",
+                         "file written newq.prt.2", "option override_store_back \"no_way\"", kDone}))
+        << r.text();
+    EXPECT_TRUE(h.exists("work/p2.prt.1") && h.exists("work/p2.drw.2") && h.exists("work/s.asm.1"));
+    // The table keeps the names before the rename.
+    EXPECT_TRUE(r.has("row 2: \"2\" \"P\" \"prt\" [input2 \" P 2 \"]")) << r.text();
+    NoLeak(r);
+}
+
+TEST_P(Rename, OneRefusedNameStopsTheRunBeforeAnyRename) {
+    const std::string name32(32, 'N'), name33(33, 'N');
+    struct Case {
+        std::string name, box;
+    };
+    const std::vector<Case> cases = {
+        {name33, "无法执行重命名操作！\\n新名称“" + name33 + "”长度大于32位，名称无效，请修改后再操作"},
+        // 32 characters pass the length test; the host refuses such a part.
+        {name32, "无法执行重命名操作！\\n新名称“" + name32 + "”非法，请修改后再试！"},
+        {"P", "无法执行重命名操作！\\n新名称“P”在当前会话或工作目录中已存在，请修改后再试！"},
+        {"ON_DISK", "无法执行重命名操作！\\n新名称“ON_DISK”在当前会话或工作目录中已存在，请修改后再试！"},
+        {"A.B", "无法执行重命名操作！\\n新名称“A.B”非法，请修改后再试！"},
+    };
+    for (const Case& c : cases) {
+        Host h(GetParam());
+        Models(h);
+        h.write("work/on_disk.prt.3", "{}");
+        // Row 2 passes its trial first; row 4 is refused.
+        Session r = Play(h, "option override_store_back no\nopen a.asm\npress BwRename\ncell mdl_list 2 new_name P2\n"
+                            "cell mdl_list 4 new_name " + sim::q(c.name) + "\nclick StartRename\nclose\nshow files\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.has("box product \"" + c.box + "\"" + kCaption)) << c.name << r.text();
+        EXPECT_TRUE(r.containing("renamed").empty()) << r.text();
+        EXPECT_EQ(r.starting("option override_store_back").back(), "option override_store_back \"no\"");
+        EXPECT_FALSE(h.exists("work/p2.prt.1")) << r.text();  // the trial file of row 2
+        EXPECT_TRUE(h.exists("work/on_disk.prt.3"));
+        EXPECT_TRUE(r.starting("box product \"\\t批量").empty());
+        NoLeak(r);
+    }
+}
+
+TEST_P(Rename, TrialPartLeavesAUsersPartFileAlone) {
+    // An assembly may take the name of a part; the trial part of that name
+    // must not delete the part's first version.
+    Host h(GetParam());
+    Models(h);
+    h.write("work/q2.prt.1", "{\"parameters\":[]}");
+    Session r = Play(h, "open a.asm\npress BwRename\ncell mdl_list 3 new_name Q2\nclick StartRename\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("model S.ASM renamed Q2.ASM")) << r.text();
+    EXPECT_EQ(h.read("work/q2.prt.1"), "{\"parameters\":[]}");
+    EXPECT_TRUE(r.has(kDone)) << r.text();
+    NoLeak(r);
+}
+
+TEST_P(Rename, EmptyTableIsRefusedWithoutTouchingTheOption) {
+    Host h(GetParam());
+    Models(h);
+    Session r = Play(h, "open a.asm\npress BwRename\nclick BwLoadTab\ncancel\nclick StartRename\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("box product \"\\t\\t重命名表格为空\\t\\t\"" + kCaption)) << r.text();
+    EXPECT_TRUE(r.starting("option ").empty()) << r.text();
+    NoLeak(r);
+}
+
+// ---- Excel ----------------------------------------------------------------------
+
+std::string Run(const std::string& cmd) {
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return "cannot run";
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+// openpyxl goes by the extension; the export's ".xls" holds an .xlsx workbook.
+std::string ReadWorkbook(const std::string& path) {
+    std::string copy = path + ".xlsx";
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    return Run("/usr/bin/python3 '" + std::string(BW_SOURCE_DIR) + "/tests/support/read_xlsx.py' '" + copy + "'");
+}
+
+// Writes a sheet with openpyxl: rows of Python literals from row 1.
+void WriteWorkbook(const std::string& path, const std::vector<std::string>& rows) {
+    std::string script = "import openpyxl,sys\nwb=openpyxl.Workbook()\nws=wb.active\n";
+    for (auto& row : rows) script += "ws.append([" + row + "])\n";
+    script += "wb.save(sys.argv[1])\n";
+    std::string py = path + ".py";
+    FILE* f = std::fopen(py.c_str(), "w");
+    std::fputs(script.c_str(), f);
+    std::fclose(f);
+    Run("/usr/bin/python3 '" + py + "' '" + path + "'");
+}
+
+TEST_P(Rename, ExportThenImportGivesBackTheRows) {
+    Host h(GetParam());
+    Models(h);
+    Session r = Play(h, "open a.asm\npress BwRename\ncell mdl_list 2 new_name TYPED\nclick BwExportTab\nchoose t.xls\n"
+                        "click BwLoadTab\nchoose " + sim::q(h.profile + "/Desktop/t.xls") +
+                        "\nshow table mdl_list\nclick StartRename\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("chooser save \"导出表格\" filter \"*.xls\" folder " +
+                      sim::q(winsim::to_windows(h.profile + "/Desktop")) + " (ProFileMdlnameSave)") ||
+                r.has("chooser save \"导出表格\" filter \"*.xls\" folder " +
+                      sim::q(winsim::to_windows(h.profile + "/Desktop")) + " (ProFileSave)"))
+        << r.text();
+    EXPECT_TRUE(r.has("chooser open \"请选择需要加载的批量重命名表格文件\" filter "
+                      "\"Microsoft Excel 2000(*.xls)|*.xls|所有文件(*.*)\" default-ext \"xls\" flags 6 (CFileDialog)"))
+        << r.text();
+    EXPECT_EQ(ReadWorkbook(h.profile + "/Desktop/t.xls"),
+              "merged A1:D1\n"
+              "A1 \"A 重命名\" bold size16 fill=FFFF00\n"
+              "A2 \"序号\" bold\nB2 \"原名称\" bold\nC2 \"类型\" bold\nD2 \"新名称\" bold\n"
+              "A3 \"1\"\nB3 \"A\"\nC3 \"asm\"\nA4 \"2\"\nB4 \"P\"\nC4 \"prt\"\n"
+              "A5 \"3\"\nB5 \"S\"\nC5 \"asm\"\nA6 \"4\"\nB6 \"Q\"\nC6 \"prt\"\n");
+    // Column D carries the cell's own label, not the typed name: nothing is renamed.
+    EXPECT_EQ(TableRows(r), Of({"row 1: \"1\" \"A\" \"asm\" [inputImport1 \"\"]", "row 2: \"2\" \"P\" \"prt\" [inputImport2 \"\"]",
+                                "row 3: \"3\" \"S\" \"asm\" [inputImport3 \"\"]", "row 4: \"4\" \"Q\" \"prt\" [inputImport4 \"\"]"}))
+        << r.text();
+    EXPECT_TRUE(r.containing("renamed").empty()) << r.text();
+    EXPECT_TRUE(r.has(kDone)) << r.text();
+    EXPECT_EQ(r.starting("shell open").size(), 1u);
+    NoLeak(r);
+}
+
+TEST_P(Rename, ImportReadsTextsAndNumbersAndRenamesByThem) {
+    Host h(GetParam());
+    Models(h);
+    std::string book = h.root + "/in.xlsx";
+    WriteWorkbook(book, {"'title'", "'序号','原名称','类型','新名称'", "1,'P','prt',1234", "2,'Q','prt',12.75",
+                         "3,'S','xyz','S'"});
+    Session r = Play(h, "open a.asm\npress BwRename\nclick BwLoadTab\nchoose " + sim::q(book) +
+                        "\nshow table mdl_list\ncell mdl_list 2 new_name NEWQ\nclick StartRename\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(TableRows(r), Of({"row 1: \"1\" \"P\" \"prt\" [inputImport1 \"1234\"]",
+                                "row 2: \"2\" \"Q\" \"prt\" [inputImport2 \"12\"]",
+                                "row 3: \"3\" \"S\" \"xyz\" [inputImport3 \"S\"]"}))
+        << r.text();
+    // Clicking into an imported name displays the row's model.
+    EXPECT_FALSE(r.containing("shows Q.PRT").empty()) << r.text();
+    EXPECT_TRUE(r.has("model P.PRT renamed 1234.PRT")) << r.text();
+    EXPECT_TRUE(r.has("model Q.PRT renamed NEWQ.PRT")) << r.text();
+    EXPECT_TRUE(r.has(kDone)) << r.text();
+    NoLeak(r);
+}
+
+TEST_P(Rename, ImportStopsAtALongTextAndRefusesUntypedRows) {
+    const std::string t32(32, 'K'), t33(33, 'K');
+    struct Case {
+        std::string row3, row4;
+        size_t rows;
+        bool stopped;
+    };
+    const std::vector<Case> cases = {
+        {"1,'P','prt','" + t32 + "'", "2,'Q','',''", 2, false},
+        {"1,'P','prt','P'", "2,'" + t33 + "','prt','X'", 2, true},
+        {"1,'P','prt','" + t33 + "'", "2,'Q','prt','X'", 1, true},
+    };
+    for (const Case& c : cases) {
+        Host h(GetParam());
+        Models(h);
+        std::string book = h.root + "/in.xlsx";
+        WriteWorkbook(book, {"'t'", "'h'", c.row3, c.row4});
+        Session r = Play(h, "open a.asm\npress BwRename\nclick BwLoadTab\nchoose " + sim::q(book) +
+                            "\nshow table mdl_list\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(TableRows(r).size(), c.rows) << r.text();
+        EXPECT_EQ(r.containing("长度大于32位").size(), c.stopped ? 1u : 0u) << r.text();
+        if (c.stopped)
+            EXPECT_TRUE(r.has("box product \"新名称 " + t33 + " 长度大于32位，名称无效，请修改后再操作\"" + kCaption))
+                << r.text();
+        EXPECT_TRUE(r.has("excel quit")) << r.text();
+        NoLeak(r);
+    }
+    // An untyped row is refused once its name changes.
+    Host h(GetParam());
+    Models(h);
+    std::string book = h.root + "/in.xlsx";
+    WriteWorkbook(book, {"'t'", "'h'", "1,'Q','','Q'", "2,'P','xyz','P3'"});
+    Session r = Play(h, "open a.asm\npress BwRename\nclick BwLoadTab\nchoose " + sim::q(book) + "\nclick StartRename\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("box product \"无法执行重命名操作！\\n新名称“P3”在当前会话或工作目录中已存在，请修改后再试！\"" + kCaption))
+        << r.text();
+    NoLeak(r);
+}
+
+TEST_P(Rename, ExcelFailuresAndHeldFiles) {
+    Host h(GetParam());
+    Models(h);
+    h.write("profile/Desktop/held.xls", "held");
+    std::string held = sim::utf8(winsim::to_windows(h.profile + "/Desktop/held.xls"));
+    std::string book = h.root + "/in.xlsx";
+    WriteWorkbook(book, {"'t'", "'h'", "1,'P','prt','P'"});
+    Session r = Play(h, "lock " + sim::q(held) + "\nopen a.asm\npress BwRename\nclick BwExportTab\ncancel\n"
+                        "click BwExportTab\nchoose held.xls\nclose\nexcel missing\npress BwRename\nclick BwExportTab\nchoose new.xls\n"
+                        "click BwLoadTab\nchoose " + sim::q(book) + "\nshow table mdl_list\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("box product " + sim::q(held + "文件已在excel打开，请关闭后重试") + kCaption)) << r.text();
+    EXPECT_EQ(h.read("profile/Desktop/held.xls"), "held");
+    EXPECT_TRUE(r.has("box plain \"创建Excel失败\"")) << r.text();
+    EXPECT_TRUE(r.has("box plain \"无法启动Excel服务器!\"")) << r.text();
+    EXPECT_FALSE(h.exists("profile/Desktop/new.xls"));
+    EXPECT_EQ(TableRows(r), Of({"rows: none"}));
+    NoLeak(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, Rename, ::testing::ValuesIn(bwtest::deliverables()));
+
+}  // namespace
