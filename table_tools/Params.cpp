@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Brasswork.h"
+#include "BwOutline.h"
 #include "BwParams.h"
 #include "BwTables.h"
 #include "BwVisit.h"
@@ -311,8 +312,8 @@ BW_ACTION(BwParamsAction) {
     ProUIPushbuttonActivateActionSet(dialog, "Add", ParamAddAction, NULL);
     ProUIPushbuttonActivateActionSet(dialog, "Update", ParamUpdateAction, NULL);
     ProUIPushbuttonActivateActionSet(dialog, "Delete", ParamDeleteAction, NULL);
-    // "BwOutline" and "BwSheetSize" get their actions with the outline and
-    // sheet-size tools; until then they do nothing.
+    ProUIPushbuttonActivateActionSet(dialog, "BwOutline", BwOutlineAction, NULL);
+    ProUIPushbuttonActivateActionSet(dialog, "BwSheetSize", BwSheetSizeAction, NULL);
     ProUIPushbuttonActivateActionSet(dialog, "Close", CloseButtonAction, NULL);
     ProUIDialogCloseActionSet(dialog, DialogCloseAction, NULL);
     BwParamsLoad(dialog);

@@ -1,0 +1,282 @@
+// Drawing upkeep: one scale for every view of the current drawing
+// (SameScale), a check of main-view scales against the drawing scale over
+// the working directory (BwDrwScaleCheck), and putting a new format on every
+// drawing of the working directory (BwFrmReplace).
+#include <ProDimension.h>
+#include <ProDrawing.h>
+#include <ProDrawingScale.h>
+#include <ProDrawingView.h>
+#include <ProFilesList.h>
+#include <ProMdl.h>
+
+#include <cmath>
+
+#include "Brasswork.h"
+#include "BwVisit.h"
+
+namespace {
+
+const wchar_t* const kNoViews = L"当前无视图";
+const wchar_t* const kNoDrawings = L"当前工作目录下无工程图";
+const wchar_t* const kScaleHeading = L"以下工程图中存在主视图比例与页面比例不符，请检查：";
+const wchar_t* const kScaleAllClear = L"当前工作目录中工程图已检查完毕，不存在主视图比例与页面比例不符情况。";
+const wchar_t* const kFormatsReplaced = L"当前工作目录中工程图图框已批量替换完毕！";
+// The format chosen cannot be had by its name: no drawing is touched.
+const wchar_t* const kFormatNotRetrieved = L"新图框无法检索，工程图未作更改。";
+const double kScaleTolerance = 1e-7;
+
+#if PRO_TK_LEVEL >= 509
+ProError ModelRetrieve(const wchar_t* name, ProMdlfileType type, ProMdl* model) {
+    return ProMdlnameRetrieve(name, type, model);
+}
+ProError FileOpen(const wchar_t* title, const wchar_t* filter, const wchar_t* start, ProPath chosen) {
+    return ProFileMdlnameOpen(title, filter, NULL, NULL, start, NULL, chosen);
+}
+ProError FileNameGet(const wchar_t* path, ProMdlName name) { return ProFileMdlnameParse(path, NULL, name, NULL, NULL); }
+#else
+ProError ModelRetrieve(const wchar_t* name, ProMdlfileType type, ProMdl* model) {
+    return ProMdlRetrieve(name, type, model);
+}
+ProError FileOpen(const wchar_t* title, const wchar_t* filter, const wchar_t* start, ProPath chosen) {
+    return ProFileOpen(title, filter, NULL, NULL, start, NULL, chosen);
+}
+ProError FileNameGet(const wchar_t* path, ProName name) { return ProFilenameParse(path, NULL, name, NULL, NULL); }
+#endif
+
+// The "*.drw" files of the working directory (latest versions, full paths).
+// Both lists are the caller's to free with DrawingListFree, also when empty.
+struct DrawingList {
+    ProPath* files = NULL;
+    ProPath* folders = NULL;
+    int count = 0;
+};
+
+bool DrawingListGet(DrawingList& list) {
+    if (ProArrayAlloc(0, sizeof(ProPath), 1, reinterpret_cast<ProArray*>(&list.files)) != PRO_TK_NO_ERROR)
+        return false;
+    if (ProArrayAlloc(0, sizeof(ProPath), 1, reinterpret_cast<ProArray*>(&list.folders)) != PRO_TK_NO_ERROR) {
+        ProArrayFree(reinterpret_cast<ProArray*>(&list.files));
+        return false;
+    }
+    wchar_t filter[] = L"*.drw";
+    if (ProFilesList(NULL, filter, PRO_FILE_LIST_LATEST, &list.files, &list.folders) == PRO_TK_NO_ERROR)
+        ProArraySizeGet(list.files, &list.count);
+    return true;
+}
+
+void DrawingListFree(DrawingList& list) {
+    if (list.files) ProArrayFree(reinterpret_cast<ProArray*>(&list.files));
+    if (list.folders) ProArrayFree(reinterpret_cast<ProArray*>(&list.folders));
+    list.count = 0;
+}
+
+// The listed drawing and its views; false (nothing to free) when the drawing
+// cannot be had or shows no view: such drawings are passed over.
+bool DrawingOpen(const wchar_t* path, ProDrawing* drawing, ProView** views, int* view_count) {
+    ProMdlName name = {0};
+    if (FileNameGet(path, name) != PRO_TK_NO_ERROR) return false;
+    if (ModelRetrieve(name, PRO_DRAWING, drawing) != PRO_TK_NO_ERROR) return false;
+    *views = NULL;
+    if (ProDrawingViewsCollect(*drawing, views) != PRO_TK_NO_ERROR || !*views) return false;
+    *view_count = 0;
+    ProArraySizeGet(*views, view_count);
+    if (*view_count <= 0) {
+        ProArrayFree(reinterpret_cast<ProArray*>(views));
+        return false;
+    }
+    return true;
+}
+
+void FormatTablesDelete(ProDrawing drawing, int sheet) {
+    ProDwgtable* tables = NULL;
+    if (ProDrawingTablesCollect(drawing, &tables) != PRO_TK_NO_ERROR || !tables) return;
+    int count = 0;
+    ProArraySizeGet(tables, &count);
+    for (int i = 0; i < count; ++i) {
+        ProBoolean from_format = PRO_B_FALSE;
+        int table_sheet = 0;
+        ProDwgtableIsFromFormat(&tables[i], &from_format);
+        ProDwgtableSegSheetGet(&tables[i], -1, &table_sheet);
+        if (from_format == PRO_B_TRUE && table_sheet == sheet) ProDwgtableDelete(&tables[i], 1);
+    }
+    ProArrayFree(reinterpret_cast<ProArray*>(&tables));
+}
+
+// First value of "pro_format_dir", empty when it has none.
+void FormatDirGet(ProPath folder) {
+    folder[0] = L'\0';
+    ProPath* values = NULL;
+    if (ProConfigoptArrayGet(L"pro_format_dir", &values) != PRO_TK_NO_ERROR || !values) return;
+    int count = 0;
+    ProArraySizeGet(values, &count);
+    if (count > 0) ProWstringCopy(values[0], folder, PRO_VALUE_UNUSED);
+    ProArrayFree(reinterpret_cast<ProArray*>(&values));
+}
+
+void BwFrmReplaceActAction(char* dialog, char* component, ProAppData data) {
+    (void)dialog, (void)component, (void)data;
+    DrawingList list;
+    if (!DrawingListGet(list)) return;
+    if (list.count == 0) {
+        DrawingListFree(list);
+        AfxMessageBox(kNoDrawings);
+        return;
+    }
+    ProPath format_dir;
+    FormatDirGet(format_dir);
+    ProPath work_dir = {0};
+    ProDirectoryCurrentGet(work_dir);
+
+    ProPath chosen = {0};
+    if (FileOpen(L"请选择需要替换的新图框", L"*.frm", format_dir, chosen) != PRO_TK_NO_ERROR) {
+        DrawingListFree(list);
+        return;
+    }
+    ProMdlName format_name = {0};
+    FileNameGet(chosen, format_name);
+    CString target = format_dir[0] != L'\0' ? CString(format_dir) + L"\\" : CString(work_dir);
+    target += format_name;
+    target += L".frm";
+    CopyFileW(chosen, target, TRUE);
+
+    ProMdl format = NULL;
+    if (ModelRetrieve(format_name, PRO_DWGFORM, &format) != PRO_TK_NO_ERROR) {
+        DrawingListFree(list);
+        AfxMessageBox(kFormatNotRetrieved);
+        return;
+    }
+
+    for (int i = 0; i < list.count; ++i) {
+        ProDrawing drawing = NULL;
+        ProView* views = NULL;
+        int view_count = 0;
+        if (!DrawingOpen(list.files[i], &drawing, &views, &view_count)) continue;
+        // A sheet without views keeps the model of the sheet before; before
+        // any, the model of the drawing's first view.
+        ProSolid model = NULL;
+        ProDrawingViewSolidGet(drawing, views[0], &model);
+        int sheets = 0;
+        ProDrawingSheetsCount(drawing, &sheets);
+        for (int j = 1; j <= sheets; ++j) {
+            ProDrawingCurrentSheetSet(drawing, j);
+            for (int k = 0; k < view_count; ++k) {
+                int view_sheet = 0;
+                ProDrawingViewSheetGet(drawing, views[k], &view_sheet);
+                if (view_sheet == j) {
+                    ProSolid view_model = NULL;
+                    if (ProDrawingViewSolidGet(drawing, views[k], &view_model) == PRO_TK_NO_ERROR) model = view_model;
+                    break;
+                }
+            }
+            ProDrawingCurrentsolidSet(drawing, model);
+            FormatTablesDelete(drawing, j);
+            ProDrawingFormatAdd(drawing, j, model, format, 0);
+        }
+        ProMdlSave(drawing);
+        ProArrayFree(reinterpret_cast<ProArray*>(&views));
+    }
+    DrawingListFree(list);
+    ProductMessageBox(kFormatsReplaced);
+}
+
+}  // namespace
+
+BW_ACTION(SameScaleAction) {
+    (void)command, (void)value, (void)data;
+    ProMessageDisplay(BW_MSG_FILE, "USER Enter any double scale: ");
+    double scale = 0.0;
+    if (ProMessageDoubleRead(NULL, &scale) != PRO_TK_NO_ERROR) return 0;
+
+    ProMdl drawing = NULL;
+    if (ProMdlCurrentGet(&drawing) != PRO_TK_NO_ERROR) return 0;
+    ProView* views = NULL;
+    int count = 0;
+    if (ProDrawingViewsCollect(drawing, &views) == PRO_TK_NO_ERROR && views) ProArraySizeGet(views, &count);
+    if (count <= 0) {
+        if (views) ProArrayFree(reinterpret_cast<ProArray*>(&views));
+        AfxMessageBox(kNoViews);
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        ProBoolean user_defined = PRO_B_FALSE;
+        ProDrawingViewScaleIsUserdefined(drawing, views[i], &user_defined);
+        if (user_defined == PRO_B_TRUE) ProDrawingViewScaleSet(drawing, views[i], scale);
+        // A view without a representation of its own leaves these empty, and
+        // the host refuses the empty ones.
+        ProSimprep simprep = {0, NULL};
+        ProSolid model = NULL;
+        ProDrawingViewSimplifiedGet(drawing, views[i], &simprep);
+        ProDrawingViewSolidGet(drawing, views[i], &model);
+        ProDrawingAsmsimprepAdd(drawing, &simprep);
+        ProDrawingScaleSet(drawing, model, 1, scale);
+    }
+    ProArrayFree(reinterpret_cast<ProArray*>(&views));
+    ProDwgSheetRegenerate(drawing, 1);
+    return 0;
+}
+
+BW_ACTION(BwDrwScaleCheckAction) {
+    (void)command, (void)value, (void)data;
+    DrawingList list;
+    if (!DrawingListGet(list)) return 0;
+    if (list.count == 0) {
+        DrawingListFree(list);
+        AfxMessageBox(kNoDrawings);
+        return 0;
+    }
+    MessageText = kScaleHeading;
+    for (int i = 0; i < list.count; ++i) {
+        ProDrawing drawing = NULL;
+        ProView* views = NULL;
+        int view_count = 0;
+        if (!DrawingOpen(list.files[i], &drawing, &views, &view_count)) continue;
+        ProName name = {0};
+        ProMdlNameGet(drawing, name);
+        int sheets = 0;
+        ProDrawingSheetsCount(drawing, &sheets);
+        for (int j = 1; j <= sheets; ++j) {
+            ProDrawingCurrentSheetSet(drawing, j);
+            for (int k = 0; k < view_count; ++k) {
+                int view_sheet = 0;
+                ProDrawingViewSheetGet(drawing, views[k], &view_sheet);
+                if (view_sheet != j) continue;
+                // A view whose model or drawing scale cannot be had has
+                // nothing to be compared with.
+                ProSolid model = NULL;
+                double drawing_scale = 0.0;
+                ProViewType type = PRO_VIEW_GENERAL;
+                if (ProDrawingViewSolidGet(drawing, views[k], &model) != PRO_TK_NO_ERROR) continue;
+                if (ProDrawingScaleGet(drawing, model, j, &drawing_scale) != PRO_TK_NO_ERROR) continue;
+                if (ProDrawingViewTypeGet(drawing, views[k], &type) != PRO_TK_NO_ERROR || type != PRO_VIEW_GENERAL)
+                    continue;
+                double view_scale = 0.0;
+                if (ProDrawingViewScaleGet(drawing, views[k], &view_scale) != PRO_TK_NO_ERROR) continue;
+                if (std::fabs(drawing_scale - view_scale) > kScaleTolerance) {
+                    CString line;
+                    line.Format(L"图纸'%s' 第%d页", name, j);
+                    MessageText += L"\n";
+                    MessageText += line;
+                    break;
+                }
+            }
+        }
+        ProArrayFree(reinterpret_cast<ProArray*>(&views));
+    }
+    DrawingListFree(list);
+    if (MessageText == kScaleHeading) ProductMessageBox(kScaleAllClear);
+    else ProductMessageBox(MessageText);
+    return 0;
+}
+
+BW_ACTION(BwFrmReplaceAction) {
+    (void)command, (void)value, (void)data;
+    char dialog[] = "BwFrmReplace";
+    if (ProUIDialogCreate(dialog, dialog) != PRO_TK_NO_ERROR) {
+        AfxMessageBox(L"UIDialog Create error!");
+        return 0;
+    }
+    ProUIPushbuttonActivateActionSet(dialog, "BwFrmReplaceAct", BwFrmReplaceActAction, NULL);
+    ProUIDialogCloseActionSet(dialog, DialogCloseAction, NULL);
+    DialogRunAndDestroy(dialog);
+    return 0;
+}

@@ -1,0 +1,344 @@
+// Merging parts into one part through merge features (element trees):
+// BwMerge makes a new part from the part template, BwMergeTo merges picks
+// into the part active inside the assembly.
+#include <ProAsmcompAssemble.h>
+#include <ProAsmcompConstr.h>
+#include <ProCore.h>
+#include <ProElement.h>
+#include <ProGeomitem.h>
+#include <ProMdlCopy.h>
+#include <ProMessage.h>
+#include <ProRegenerate.h>
+#include <ProSelection.h>
+#include <ProUtil.h>
+#include <ProWindows.h>
+
+#include <cwchar>
+#include <cwctype>
+#include <string>
+#include <vector>
+
+#include "Brasswork.h"
+#include "BwVisit.h"
+
+namespace {
+
+const wchar_t* const kMsgFile = L"bwmsg_display.txt";
+const wchar_t* const kTemplateFailed = L"\t零件模板加载失败，请确认template_solidpart选项是否配置正确\t";
+
+#if PRO_TK_LEVEL >= 509
+ProError TemplateLoad(ProPath path, ProMdl* model) { return ProMdlFiletypeLoad(path, PRO_PART, PRO_B_FALSE, model); }
+ProError PartCopy(ProMdl source, const wchar_t* name, ProMdl* copy) { return ProMdlnameCopy(source, name, copy); }
+void NameAndExtension(ProMdl model, ProMdlName name, ProMdlExtension extension) {
+    ProMdlMdlnameGet(model, name);
+    ProMdlExtensionGet(model, extension);
+}
+void ReferencesSet(ProAsmcompconstraint constraint, ProSelection assembly_ref, ProSelection part_ref) {
+    ProAsmcompconstraintAsmreferenceSet(constraint, assembly_ref, PRO_DATUM_SIDE_YELLOW);
+    ProAsmcompconstraintCompreferenceSet(constraint, part_ref, PRO_DATUM_SIDE_YELLOW);
+}
+#else
+ProError TemplateLoad(ProPath path, ProMdl* model) { return ProMdlLoad(path, PRO_PART, PRO_B_FALSE, model); }
+ProError PartCopy(ProMdl source, const wchar_t* name, ProMdl* copy) { return ProMdlCopy(source, name, copy); }
+void NameAndExtension(ProMdl model, ProMdlName name, ProMdlExtension extension) {
+    ProMdldata data;
+    if (ProMdlDataGet(model, &data) != PRO_TK_NO_ERROR) return;
+    ProWstringCopy(data.name, name, PRO_NAME_SIZE - 1);
+    ProWstringCopy(data.type, extension, PRO_EXTENSION_SIZE - 1);
+}
+void ReferencesSet(ProAsmcompconstraint constraint, ProSelection assembly_ref, ProSelection part_ref) {
+    ProAsmcompconstraintAsmreferenceSetNoOrient(constraint, assembly_ref);
+    ProAsmcompconstraintCompreferenceSetNoOrient(constraint, part_ref);
+}
+#endif
+
+// A child element under `parent`, with a value when `data` is given.
+ProElement ElementAdd(ProElement parent, ProElemId id, ProValueData* data) {
+    ProElement element = NULL;
+    if (ProElementAlloc(id, &element) != PRO_TK_NO_ERROR) return NULL;
+    if (data != NULL) {
+        ProValue value = NULL;
+        if (ProValueAlloc(&value) == PRO_TK_NO_ERROR) {
+            ProValueDataSet(value, data);
+            // The element owns the value once it is set.
+            if (ProElementValueSet(element, value) != PRO_TK_NO_ERROR) ProValueFree(value);
+        }
+    }
+    if (parent != NULL && ProElemtreeElementAdd(parent, NULL, element) != PRO_TK_NO_ERROR) {
+        ProElementFree(&element);
+        return NULL;
+    }
+    return element;
+}
+
+// One merge feature of `source` (a part selection) in `receiver`.
+void MergeFeatureCreate(ProModelitem* receiver, ProSelection source, const wchar_t* name) {
+    ProElement root = ElementAdd(NULL, PRO_E_FEATURE_TREE, NULL);
+    if (root == NULL) return;
+    ProValueData data;
+    data.type = PRO_VALUE_TYPE_INT;
+    data.v.i = PRO_FEAT_MERGE;
+    ElementAdd(root, PRO_E_FEATURE_TYPE, &data);
+    std::wstring text(name);
+    data.type = PRO_VALUE_TYPE_WSTRING;
+    data.v.w = &text[0];
+    ElementAdd(root, PRO_E_STD_FEATURE_NAME, &data);
+    data.type = PRO_VALUE_TYPE_INT;
+    data.v.i = 0;
+    ElementAdd(root, 3386, &data);
+    ProElement refs = ElementAdd(root, 3388, NULL);
+    data.v.i = 0;
+    ElementAdd(refs, 3389, &data);
+    data.type = PRO_VALUE_TYPE_SELECTION;
+    data.v.r = source;
+    ProElement part = ElementAdd(refs, 3390, &data);
+    ProElement placement = ElementAdd(part, 3391, NULL);
+    ProElement constraints = ElementAdd(placement, 605, NULL);
+    ProElement constraint = ElementAdd(constraints, 606, NULL);
+    data.type = PRO_VALUE_TYPE_INT;
+    data.v.i = PRO_ASM_FIX;
+    ElementAdd(constraint, 607, &data);
+
+    ProSelection model = NULL;
+    if (ProSelectionAlloc(NULL, receiver, &model) == PRO_TK_NO_ERROR) {
+        ProFeature feature;
+        ProErrorlist errors;
+        ProFeatureCreate(model, root, NULL, 0, &feature, &errors);
+        ProSelectionFree(&model);
+    }
+    ProElementFree(&root);
+}
+
+// Places the new component coordinate system to coordinate system. Answers
+// false when the template has none (the command then ends).
+bool NewPartConstrain(ProMdl assembly, ProMdl part, ProAsmcomp* component) {
+    bool go_on = true;
+    ProAsmcompconstraint* constraints = NULL;
+    ProArrayAlloc(0, sizeof(ProAsmcompconstraint), 1, (ProArray*)&constraints);
+    ProAsmcompconstraint constraint = NULL;
+    if (ProAsmcompconstraintAlloc(&constraint) == PRO_TK_NO_ERROR) ProAsmcompconstraintTypeSet(constraint, PRO_ASM_CSYS);
+    ProCsys* assembly_csys = NULL;
+    ProCsys* part_csys = NULL;
+    int assembly_count = 0;
+    int part_count = 0;
+    if (ProArrayAlloc(0, sizeof(ProCsys), 1, (ProArray*)&assembly_csys) == PRO_TK_NO_ERROR) {
+        ProSolidCsysVisit(assembly, CsysCollectVisitAction, NULL, &assembly_csys);
+        ProArraySizeGet(assembly_csys, &assembly_count);
+    }
+    if (ProArrayAlloc(0, sizeof(ProCsys), 1, (ProArray*)&part_csys) == PRO_TK_NO_ERROR) {
+        ProSolidCsysVisit(part, CsysCollectVisitAction, NULL, &part_csys);
+        ProArraySizeGet(part_csys, &part_count);
+    }
+    if (assembly_count <= 0) {
+        ProductMessageBox(L"\t当前组件无坐标系,无法缺省装配新零件\t");
+    } else if (part_count <= 0) {
+        ProductMessageBox(L"\t零件模板无坐标系,无法缺省装配新零件\t");
+        go_on = false;
+    } else {
+        ProGeomitem assembly_item;
+        ProGeomitem part_item;
+        ProCsysToGeomitem(assembly, assembly_csys[0], &assembly_item);
+        ProCsysToGeomitem(part, part_csys[0], &part_item);
+        ProIdTable ids;
+        ids[0] = -1;
+        ProAsmcomppath path;
+        ProAsmcomppathInit(assembly, ids, 0, &path);
+        ProSelection assembly_ref = NULL;
+        ProSelection part_ref = NULL;
+        ProSelectionAlloc(&path, &assembly_item, &assembly_ref);
+        ProSelectionAlloc(NULL, &part_item, &part_ref);
+        ReferencesSet(constraint, assembly_ref, part_ref);
+        if (constraints != NULL && constraint != NULL) {
+            ProArrayObjectAdd((ProArray*)&constraints, -1, 1, &constraint);
+            ProAsmcompConstraintsSet(NULL, component, constraints);
+        }
+        if (assembly_ref != NULL) ProSelectionFree(&assembly_ref);
+        if (part_ref != NULL) ProSelectionFree(&part_ref);
+    }
+    if (constraint != NULL) ProAsmcompconstraintFree(constraint);
+    if (constraints != NULL) ProArrayFree((ProArray*)&constraints);
+    if (assembly_csys != NULL) ProArrayFree((ProArray*)&assembly_csys);
+    if (part_csys != NULL) ProArrayFree((ProArray*)&part_csys);
+    return go_on;
+}
+
+struct ComponentLine {
+    std::wstring text;
+    int id;
+    int depth;
+};
+
+// Text before the first colon; a line without one has no key.
+std::wstring LineKey(const std::wstring& line) {
+    size_t colon = line.find(L':');
+    return colon == std::wstring::npos ? std::wstring() : line.substr(0, colon);
+}
+
+bool SameNoCase(const std::wstring& a, const std::wstring& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::towupper(a[i]) != std::towupper(b[i])) return false;
+    return true;
+}
+
+ComponentLine LineParse(const std::wstring& text) {
+    ComponentLine line{text, 0, 0};
+    size_t first = text.find(L':');
+    if (first != std::wstring::npos) line.id = (int)std::wcstol(text.c_str() + first + 1, NULL, 10);
+    size_t last = text.rfind(L':');
+    if (last != std::wstring::npos) line.depth = (int)std::wcstol(text.c_str() + last + 1, NULL, 10);
+    return line;
+}
+
+// Consumes ComponentLineText into its lines; only an unfinished last line stays.
+std::vector<ComponentLine> ComponentLinesTake() {
+    std::vector<ComponentLine> lines;
+    std::wstring text = (const wchar_t*)ComponentLineText;
+    size_t cut;
+    while ((cut = text.find(L'\n')) != std::wstring::npos) {
+        if (cut > 0) lines.push_back(LineParse(text.substr(0, cut)));
+        text = text.substr(cut + 1);
+    }
+    if (!text.empty()) lines.push_back(LineParse(text));
+    ComponentLineText = text.c_str();
+    return lines;
+}
+
+}  // namespace
+
+BW_ACTION(BwMergeAction) {
+    (void)command, (void)value, (void)data;
+    ProPath* values = NULL;
+    int value_count = 0;
+    if (ProConfigoptArrayGet(L"template_solidpart", &values) != PRO_TK_NO_ERROR || values == NULL ||
+        ProArraySizeGet(values, &value_count) != PRO_TK_NO_ERROR || value_count < 1) {
+        if (values != NULL) ProArrayFree((ProArray*)&values);
+        ProductMessageBox(kTemplateFailed);
+        return 0;
+    }
+    ProPath template_path;
+    wcsncpy(template_path, values[0], PRO_PATH_SIZE - 1);
+    template_path[PRO_PATH_SIZE - 1] = 0;
+    ProArrayFree((ProArray*)&values);
+    ProMdl part_template = NULL;
+    if (TemplateLoad(template_path, &part_template) != PRO_TK_NO_ERROR) {
+        ProductMessageBox(kTemplateFailed);
+        return 0;
+    }
+
+    ProSelection* selections = NULL;
+    if (ProSelbufferSelectionsGet(&selections) != PRO_TK_NO_ERROR || selections == NULL) {
+        ProductMessageBox(L"\t请先选择需要合并的零件(不支持组件)\t");
+        return 0;
+    }
+    int count = 0;
+    ProArraySizeGet(selections, &count);
+    ProMdl assembly = NULL;
+    ProMdlActiveGet(&assembly);
+
+    ProMdl part = NULL;
+    for (;;) {
+        ProMessageDisplay(kMsgFile, "USER Enter a new name: ");
+        wchar_t name[PRO_NAME_SIZE + 1] = {0};
+        ProError status = ProMessageStringRead(PRO_NAME_SIZE, name);
+        if (status == PRO_TK_MSG_USER_QUIT) {
+            ProSelectionarrayFree(selections);
+            return 0;
+        }
+        if (status != PRO_TK_NO_ERROR) name[0] = 0;
+        if (PartCopy(part_template, name, &part) == PRO_TK_NO_ERROR) break;
+        ProductMessageBox(L"\t名称已存在或输入非法，请重新输入\t");
+    }
+    ProMdlSave(part);
+    ProModelitem part_item;
+    ProMdlToModelitem(part, &part_item);
+
+    ProMatrix identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    ProAsmcomp component = {PRO_TYPE_UNUSED, 0, NULL};
+    ProAsmcompAssemble(assembly, part, identity, &component);
+    if (!NewPartConstrain(assembly, part, &component)) {
+        ProSelectionarrayFree(selections);
+        return 0;
+    }
+
+    for (int i = 0; i < count; ++i) {
+        ProModelitem item;
+        if (ProSelectionModelitemGet(selections[i], &item) != PRO_TK_NO_ERROR || item.type != PRO_PART) continue;
+        MergeFeatureCreate(&part_item, selections[i], L"合并1");
+        ProSolidRegenerate(part, 0);
+    }
+    ProSelectionarrayFree(selections);
+    return 0;
+}
+
+BW_ACTION(BwMergeToAction) {
+    (void)command, (void)value, (void)data;
+    ProMdl current = NULL;
+    ProMdl active = NULL;
+    ProMdlType type = PRO_TYPE_UNUSED;
+    ProMdlCurrentGet(&current);
+    if (ProMdlActiveGet(&active) == PRO_TK_NO_ERROR) ProMdlTypeGet(active, &type);
+    if (type != PRO_PART) {
+        ProductMessageBox(L"\t当前激活的元件不是零件，无法合并\t");
+        return 0;
+    }
+    ProMdlName name = {0};
+    ProMdlExtension extension = {0};
+    NameAndExtension(active, name, extension);
+    CString key;
+    key.Format(L"%s.%s", name, extension);
+
+    ComponentLineDepth = 0;
+    AsmcompArray components = NULL;
+    if (AsmcompArrayAlloc(&components) == PRO_TK_NO_ERROR) {
+        ProSolidFeatVisit(current, ComponentLineVisitAction, ComponentFeatureFilter, &components);
+        AsmcompArrayFree(&components);
+    }
+    std::vector<ComponentLine> lines = ComponentLinesTake();
+
+    ProMdl receiver = active;
+    for (size_t match = 0; match < lines.size(); ++match) {
+        std::wstring line_key = LineKey(lines[match].text);
+        if (line_key.empty() || !SameNoCase(line_key, (const wchar_t*)key)) continue;
+        int depth = lines[match].depth;
+        // Deeper than a component path can hold: the active part itself receives.
+        if (depth < 0 || depth + 1 >= PRO_MAX_ASSEM_LEVEL) break;
+        ProIdTable ids;
+        ids[depth] = lines[match].id;
+        ids[depth + 1] = -1;
+        int wanted = depth - 1;
+        for (size_t j = match; j-- > 0 && wanted >= 0;) {
+            if (lines[j].depth != wanted) continue;
+            ids[wanted] = lines[j].id;
+            --wanted;
+        }
+        ProAsmcomppath path;
+        ProMdl at_end = NULL;
+        if (ProAsmcomppathInit(current, ids, depth + 1, &path) == PRO_TK_NO_ERROR &&
+            ProAsmcomppathMdlGet(&path, &at_end) == PRO_TK_NO_ERROR)
+            receiver = at_end;
+        break;
+    }
+    ProModelitem receiver_item;
+    ProMdlToModelitem(receiver, &receiver_item);
+
+    ProMessageDisplay(kMsgFile, "Please select parts to be merged:");
+    ProSelection* selections = NULL;
+    int count = 0;
+    ProError status = ProSelect(const_cast<char*>("part"), -1, NULL, NULL, NULL, NULL, &selections, &count);
+    if (status != PRO_TK_NO_ERROR || count < 0) {
+        if (selections != NULL) ProSelectionarrayFree(selections);
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        MergeFeatureCreate(&receiver_item, selections[i], L"合并");
+        ProSolidRegenerate(receiver, 0);
+    }
+    if (selections != NULL) ProSelectionarrayFree(selections);
+    int window = -1;
+    ProWindowCurrentGet(&window);
+    ProWindowActivate(window);
+    ProWindowRepaint(window);
+    ProWindowRefresh(window);
+    return 0;
+}

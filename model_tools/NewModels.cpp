@@ -1,0 +1,274 @@
+// New part, sub-assembly and sheet-metal part: a copy of the host's template
+// under a name derived from the active model, assembled into the active
+// assembly and, when the settings ask for it, fixed by coordinate systems.
+#include <ProAsmcomp.h>
+#include <ProAsmcompAssemble.h>
+#include <ProAsmcompConstr.h>
+#include <ProGeomitem.h>
+#include <ProMdl.h>
+#include <ProMdlCopy.h>
+#include <ProMfg.h>
+#include <ProSelection.h>
+#include <ProSolid.h>
+#include <ProTree.h>
+
+#include <cstring>
+#include <cwchar>
+
+#include "Brasswork.h"
+#include "BwVisit.h"
+
+namespace {
+
+struct NewModelKind {
+    const wchar_t* option;
+    ProMdlfileType file_type;
+    bool load_before_environment;
+    bool assembly_counter;  // "_0n" / "_n" instead of "-n"
+    const wchar_t* section;
+    const wchar_t* template_failure;
+    const wchar_t* template_without_csys;
+};
+
+const NewModelKind NewPartKind = {
+    L"template_solidpart", PRO_PART, false, false, L"PrtAssembly",
+    L"\t零件模板加载失败，请确认template_solidpart选项是否配置正确\t",
+    L"\t零件模板无坐标系,无法缺省装配新零件\t"};
+const NewModelKind NewAsmKind = {
+    L"template_designasm", PRO_ASSEMBLY, true, true, L"AsmAssembly",
+    L"\t组件模板加载失败，请确认template_designasm选项是否配置正确\t",
+    L"\t组件模板无坐标系,无法缺省装配新零件\t"};
+const NewModelKind NewSmtKind = {
+    L"template_sheetmetalpart", PRO_PART, false, false, L"SmtAssembly",
+    L"\t钣金件模板加载失败，请确认template_sheetmetalpart选项是否配置正确\t",
+    L"\t钣金件模板无坐标系,无法缺省装配新零件\t"};
+
+const int NewModelNameMax = 32;
+
+#if PRO_TK_LEVEL >= 509
+ProError TemplateLoad(ProPath path, ProMdlfileType type, ProMdl* model) {
+    return ProMdlFiletypeLoad(path, type, PRO_B_FALSE, model);
+}
+ProError ModelRetrieve(const wchar_t* name, ProMdlfileType type, ProMdl* model) {
+    return ProMdlnameRetrieve(name, type, model);
+}
+ProError ModelCopy(ProMdl source, const wchar_t* name, ProMdl* copy) { return ProMdlnameCopy(source, name, copy); }
+ProError AsmReferenceSet(ProAsmcompconstraint constraint, ProSelection reference) {
+    return ProAsmcompconstraintAsmreferenceSet(constraint, reference, PRO_DATUM_SIDE_YELLOW);
+}
+ProError CompReferenceSet(ProAsmcompconstraint constraint, ProSelection reference) {
+    return ProAsmcompconstraintCompreferenceSet(constraint, reference, PRO_DATUM_SIDE_YELLOW);
+}
+#else
+ProError TemplateLoad(ProPath path, ProMdlfileType type, ProMdl* model) {
+    return ProMdlLoad(path, type, PRO_B_FALSE, model);
+}
+ProError ModelRetrieve(const wchar_t* name, ProMdlfileType type, ProMdl* model) {
+    return ProMdlRetrieve(name, type, model);
+}
+ProError ModelCopy(ProMdl source, const wchar_t* name, ProMdl* copy) { return ProMdlCopy(source, name, copy); }
+ProError AsmReferenceSet(ProAsmcompconstraint constraint, ProSelection reference) {
+    return ProAsmcompconstraintAsmreferenceSetNoOrient(constraint, reference);
+}
+ProError CompReferenceSet(ProAsmcompconstraint constraint, ProSelection reference) {
+    return ProAsmcompconstraintCompreferenceSetNoOrient(constraint, reference);
+}
+#endif
+
+// The first value of the option, whole; FALSE when the option can't be read.
+BOOL TemplatePathGet(const wchar_t* option, ProPath path) {
+    ProPath* values = NULL;
+    if (ProConfigoptArrayGet(option, &values) != PRO_TK_NO_ERROR || !values) return FALSE;
+    int count = 0;
+    ProArraySizeGet(values, &count);
+    BOOL found = count > 0;
+    if (found) ProWstringCopy(values[0], path, PRO_PATH_SIZE - 1);
+    ProArrayFree((ProArray*)&values);
+    return found;
+}
+
+// The assembly that receives the new component: the active assembly, or the
+// assembly of an active manufacturing model.
+BOOL EnvironmentGet(ProName name, ProAssembly* assembly) {
+    ProMdl active = NULL;
+    ProMdlType type = PRO_TYPE_INVALID;
+    if (ProMdlActiveGet(&active) != PRO_TK_NO_ERROR || !active) return FALSE;
+    ProMdlTypeGet(active, &type);
+    ProMdlNameGet(active, name);
+    if (type == PRO_ASSEMBLY) {
+        *assembly = active;
+        return TRUE;
+    }
+    // A manufacturing model whose assembly can't be had has nowhere to put it.
+    if (type == PRO_MFG) return ProMfgAssemGet(active, assembly) == PRO_TK_NO_ERROR && *assembly;
+    return FALSE;
+}
+
+// The first free name after the active model's; FALSE when it would be too long.
+BOOL NewNameMake(const NewModelKind& kind, const wchar_t* active_name, CString& new_name) {
+    CString base(active_name);
+    if (base.GetLength() >= 3 && base.Right(3) == L"_00") base = base.Left(base.GetLength() - 3);
+    for (int n = 1;; ++n) {
+        CString candidate;
+        if (!kind.assembly_counter)
+            candidate.Format(L"%s-%d", (LPCWSTR)base, n);
+        else if (n < 10)
+            candidate.Format(L"%s_0%d", (LPCWSTR)base, n);
+        else
+            candidate.Format(L"%s_%d", (LPCWSTR)base, n);
+        if (candidate.GetLength() > NewModelNameMax) {
+            ProductMessageBox(L"新建模型名称长度不能超过32位");
+            return FALSE;
+        }
+        ProMdl existing = NULL;
+        if (ModelRetrieve(candidate, kind.file_type, &existing) != PRO_TK_NO_ERROR) {
+            new_name = candidate;
+            return TRUE;
+        }
+    }
+}
+
+// One coordinate-system constraint between the first coordinate systems of
+// the assembly and of the new model.
+void CsysConstraintSet(const NewModelKind& kind, ProAssembly assembly, ProMdl model, ProAsmcomp* component) {
+    ProAsmcompconstraint* constraints = NULL;
+    if (ProArrayAlloc(0, sizeof(ProAsmcompconstraint), 1, (ProArray*)&constraints) != PRO_TK_NO_ERROR) return;
+    ProAsmcompconstraint constraint = NULL;
+    if (ProAsmcompconstraintAlloc(&constraint) != PRO_TK_NO_ERROR) {
+        ProArrayFree((ProArray*)&constraints);
+        return;
+    }
+    ProAsmcompconstraintTypeSet(constraint, PRO_ASM_CSYS);
+
+    ProCsys* asm_csys = NULL;
+    ProCsys* model_csys = NULL;
+    int asm_count = 0;
+    int model_count = 0;
+    if (ProArrayAlloc(0, sizeof(ProCsys), 1, (ProArray*)&asm_csys) != PRO_TK_NO_ERROR) asm_csys = NULL;
+    if (ProArrayAlloc(0, sizeof(ProCsys), 1, (ProArray*)&model_csys) != PRO_TK_NO_ERROR) model_csys = NULL;
+    if (asm_csys) {
+        ProSolidCsysVisit(assembly, CsysCollectVisitAction, NULL, &asm_csys);
+        ProArraySizeGet(asm_csys, &asm_count);
+    }
+    if (model_csys) {
+        ProSolidCsysVisit(model, CsysCollectVisitAction, NULL, &model_csys);
+        ProArraySizeGet(model_csys, &model_count);
+    }
+
+    const wchar_t* missing = NULL;
+    if (asm_count == 0)
+        missing = L"\t当前组件无坐标系,无法缺省装配新零件\t";
+    else if (model_count == 0)
+        missing = kind.template_without_csys;
+    if (missing) {
+        if (asm_csys) ProArrayFree((ProArray*)&asm_csys);
+        if (model_csys) ProArrayFree((ProArray*)&model_csys);
+        ProAsmcompconstraintFree(constraint);
+        ProArrayFree((ProArray*)&constraints);
+        ProductMessageBox(missing);
+        return;
+    }
+
+    ProGeomitem asm_item;
+    ProCsysToGeomitem(assembly, asm_csys[0], &asm_item);
+    ProIdTable ids;
+    ids[0] = -1;
+    ProAsmcomppath asm_path;
+    ProAsmcomppathInit(assembly, ids, 0, &asm_path);
+    ProSelection asm_ref = NULL;
+    ProSelectionAlloc(&asm_path, &asm_item, &asm_ref);
+
+    ProGeomitem model_item;
+    ProCsysToGeomitem(model, model_csys[0], &model_item);
+    ProSelection model_ref = NULL;
+    ProSelectionAlloc(NULL, &model_item, &model_ref);
+
+    ProArrayFree((ProArray*)&asm_csys);
+    ProArrayFree((ProArray*)&model_csys);
+    AsmReferenceSet(constraint, asm_ref);
+    CompReferenceSet(constraint, model_ref);
+    ProArrayObjectAdd((ProArray*)&constraints, PRO_VALUE_UNUSED, 1, &constraint);
+    ProAsmcompConstraintsSet(NULL, component, constraints);
+
+    if (asm_ref) ProSelectionFree(&asm_ref);
+    if (model_ref) ProSelectionFree(&model_ref);
+    // The array holds the constraint's handle only: it is freed on its own.
+    ProAsmcompconstraintFree(constraint);
+    ProArrayFree((ProArray*)&constraints);
+    ProTreetoolRefresh(assembly);
+}
+
+void NewModelRun(const NewModelKind& kind) {
+    ProPath template_path = {0};
+    if (!TemplatePathGet(kind.option, template_path)) {
+        ProductMessageBox(kind.template_failure);
+        return;
+    }
+
+    ProName active_name = {0};
+    ProAssembly assembly = NULL;
+    ProMdl template_model = NULL;
+    if (kind.load_before_environment) {
+        if (TemplateLoad(template_path, kind.file_type, &template_model) != PRO_TK_NO_ERROR) {
+            ProductMessageBox(kind.template_failure);
+            return;
+        }
+        if (!EnvironmentGet(active_name, &assembly)) {
+            ProductMessageBox(L"\t当前激活元件不是组件/制造,无法进行新建装配操作\t");
+            return;
+        }
+    } else {
+        if (!EnvironmentGet(active_name, &assembly)) {
+            ProductMessageBox(L"\t当前激活元件不是组件/制造,无法进行新建装配操作\t");
+            return;
+        }
+        if (TemplateLoad(template_path, kind.file_type, &template_model) != PRO_TK_NO_ERROR) {
+            ProductMessageBox(kind.template_failure);
+            return;
+        }
+    }
+
+    CString new_name;
+    if (!NewNameMake(kind, active_name, new_name)) return;
+
+    // A name the host refuses leaves nothing to save or assemble; the user is
+    // told, as the command would otherwise end without a trace.
+    ProMdl model = NULL;
+    if (ModelCopy(template_model, new_name, &model) != PRO_TK_NO_ERROR || !model) {
+        MessageText.Format(L"\t无法新建模型 %s\t", (LPCWSTR)new_name);
+        ProductMessageBox(MessageText);
+        return;
+    }
+    ProMdlSave(model);
+
+    ProMatrix identity = {{1.0, 0.0, 0.0, 0.0}, {0.0, 1.0, 0.0, 0.0}, {0.0, 0.0, 1.0, 0.0}, {0.0, 0.0, 0.0, 1.0}};
+    ProAsmcomp component;
+    std::memset(&component, 0, sizeof component);
+    // Without a component there is nothing to constrain.
+    if (ProAsmcompAssemble(assembly, model, identity, &component) != PRO_TK_NO_ERROR) return;
+
+    CString setting = SettingValue(ConfigFilePath(L"BwConfig.ini"), kind.section, L"value");
+    if (setting.CompareNoCase(L"0") == 0) return;
+    if (setting.CompareNoCase(L"1") != 0) return;
+    CsysConstraintSet(kind, assembly, model, &component);
+}
+
+}  // namespace
+
+BW_ACTION(NewPartAction) {
+    (void)command, (void)value, (void)data;
+    NewModelRun(NewPartKind);
+    return 0;
+}
+
+BW_ACTION(NewAsmAction) {
+    (void)command, (void)value, (void)data;
+    NewModelRun(NewAsmKind);
+    return 0;
+}
+
+BW_ACTION(NewSmtAction) {
+    (void)command, (void)value, (void)data;
+    NewModelRun(NewSmtKind);
+    return 0;
+}

@@ -1,0 +1,160 @@
+// The current drawing exported to DWG or PDF, one file per sheet, into the
+// desktop or a chosen folder, silently.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "bwtest.h"
+
+using bwtest::Host;
+using bwtest::Session;
+
+namespace {
+
+void Drawing(Host& h, int sheets, const std::string& dwg_dir, const std::string& pdf_dir) {
+    std::string list;
+    for (int i = 0; i < sheets; ++i) list += std::string(i ? "," : "") + "{\"size\":\"A3\"}";
+    h.write("work/a.drw.1", "{\"sheets\":[" + list + "],\"current_sheet\":1}");
+    h.write("plugin/BWconfig/BwConfig.ini", "[BwExportDwgDIr]\r\nvalue=" + dwg_dir + "\r\n[BwExportPdfDIr]\r\nvalue=" +
+                                                pdf_dir + "\r\n");
+    h.write("profile/Desktop/.keep", "");
+    h.write("out/.keep", "");
+}
+
+std::string Files(const std::string& folder) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename() != ".keep") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string s;
+    for (auto& n : names) s += (s.empty() ? "" : " ") + n;
+    return s;
+}
+
+void Quiet(const Session& r) {
+    EXPECT_TRUE(r.starting("box").empty()) << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+class DrawingExport : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(DrawingExport, OneFilePerSheetOnTheDesktop) {
+    struct Case {
+        int sheets;
+        const char* files;  // sorted
+    };
+    const Case cases[] = {{1, "A.dwg A.pdf"}, {3, "A-1.dwg A-1.pdf A-2.dwg A-2.pdf A-3.dwg A-3.pdf"}};
+    for (const Case& c : cases) {
+        Host h(GetParam());
+        Drawing(h, c.sheets, "deskTop", "deskTop");
+        Session r = h.play("click OK\nopen a.drw\npress BwExportDwg\npress BwExportPdf\nshow drawing\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(Files(h.profile + "/Desktop"), c.files) << r.text();
+        EXPECT_FALSE(h.exists("work/temp.pdf"));
+        EXPECT_TRUE(r.has("option dwg_export_format \"2000\"")) << r.text();
+        // Each PDF holds its own sheet, with the options of the command.
+        auto pdfs = r.containing("(PDF of A.DRW");
+        ASSERT_EQ(pdfs.size(), size_t(c.sheets)) << r.text();
+        for (int i = 0; i < c.sheets; ++i) {
+            EXPECT_NE(pdfs[i].find("temp.pdf (PDF of A.DRW, sheets " + std::to_string(c.sheets) + ", current sheet " +
+                                   std::to_string(i + 1) + ", int 0 0, int 1 2, bool 5 off, bool 25 on)"),
+                      std::string::npos)
+                << pdfs[i];
+        }
+        EXPECT_TRUE(r.has("drawing A.DRW models none current-sheet 1")) << r.text();  // the user's sheet again
+        Quiet(r);
+    }
+}
+
+TEST_P(DrawingExport, SettingValuesIgnoreCaseAndSpaces) {
+    struct Case {
+        const char* value;
+        const char* trail;  // user answers after the command
+        const char* folder;  // relative to root; empty: nothing written
+    };
+    const Case cases[] = {
+        {"DESKTOP", "", "profile/Desktop"},     {" desk Top ", "", "profile/Desktop"},
+        {"byuser", "choose ../out\n", "out"},   {" BY User", "choose ../out\n", "out"},
+        {"byUser", "cancel\n", ""},             {"", "", ""},
+        {"somewhere", "", ""},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"BwExportDwg", "BwExportPdf"}) {
+            Host h(GetParam());
+            Drawing(h, 1, c.value, c.value);
+            Session r = h.play(std::string("click OK\nopen a.drw\npress ") + command + "\n" + c.trail);
+            ASSERT_EQ(r.status, 0) << r.text();
+            bool dwg = std::string(command) == "BwExportDwg";
+            bool chooser = std::string(c.trail).size() > 0;
+            EXPECT_EQ(r.starting("chooser folder").size(), chooser ? 1u : 0u) << r.text();
+            if (chooser) {
+                EXPECT_TRUE(r.starting(std::string("chooser folder \"") +
+                                       (dwg ? "请选择DWG文件导出位置" : "请选择PDF文件导出位置") + "\"")
+                                .size() == 1)
+                    << r.text();
+            }
+            std::string expected = *c.folder ? (dwg ? "A.dwg" : "A.pdf") : "";
+            EXPECT_EQ(Files(h.root + "/profile/Desktop"), std::string(c.folder) == "profile/Desktop" ? expected : "")
+                << c.value << " " << r.text();
+            EXPECT_EQ(Files(h.root + "/out"), std::string(c.folder) == "out" ? expected : "") << c.value;
+            // The DWG command sets the host's DWG version even when it exports nothing.
+            EXPECT_EQ(r.has("option dwg_export_format \"2000\""), dwg) << r.text();
+            if (!*c.folder) {
+                EXPECT_TRUE(r.starting("file written").empty()) << r.text();
+            }
+            Quiet(r);
+        }
+    }
+}
+
+TEST_P(DrawingExport, DwgFormatOptionKeptWhenSet) {
+    Host h(GetParam());
+    Drawing(h, 1, "deskTop", "");
+    h.write("config.pro", "dwg_export_format 2013\n");
+    h.options.config = h.root + "/config.pro";
+    Session r = h.play("click OK\nopen a.drw\npress BwExportDwg\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.starting("option dwg_export_format").empty()) << r.text();
+    EXPECT_EQ(Files(h.profile + "/Desktop"), "A.dwg");
+    Quiet(r);
+}
+
+TEST_P(DrawingExport, ExistingPdfIsKeptAndTempStays) {
+    Host h(GetParam());
+    Drawing(h, 1, "", "deskTop");
+    h.write("profile/Desktop/A.pdf", "old");
+    Session r = h.play("click OK\nopen a.drw\npress BwExportPdf\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(h.read("profile/Desktop/A.pdf"), "old");
+    EXPECT_TRUE(h.exists("work/temp.pdf")) << r.text();
+    Quiet(r);
+}
+
+TEST_P(DrawingExport, ChineseDrawingNameReachesTheFinalPdf) {
+    Host h(GetParam());
+    Drawing(h, 1, "", "deskTop");
+    h.write("work/零件.drw.1", "{\"sheets\":[{\"size\":\"A4\"}]}");
+    Session r = h.play("click OK\nopen 零件.drw\npress BwExportPdf\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(Files(h.profile + "/Desktop"), "零件.pdf") << r.text();
+    EXPECT_FALSE(h.exists("work/temp.pdf"));
+    Quiet(r);
+}
+
+TEST_P(DrawingExport, NoCurrentModelDoesNothing) {
+    for (const char* command : {"BwExportDwg", "BwExportPdf"}) {
+        Host h(GetParam());
+        Drawing(h, 2, "deskTop", "deskTop");
+        h.options.failures.push_back({"ProMdlCurrentGet", -4});
+        Session r = h.play(std::string("click OK\nopen a.drw\npress ") + command + "\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.starting("option").empty()) << r.text();
+        EXPECT_TRUE(r.starting("file written").empty()) << r.text();
+        EXPECT_EQ(Files(h.profile + "/Desktop"), "");
+        Quiet(r);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, DrawingExport, ::testing::ValuesIn(bwtest::deliverables()));
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The outline and sheet-size buttons of the parameter dialog, through the host.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "bwtest.h"
+
+using bwtest::Host;
+using bwtest::Session;
+
+namespace {
+
+const char* const kCaption = " caption \"Brasswork 设计工具\"";
+const std::string kOutlineDone =
+    std::string("box product \"\\t外形尺寸参数批量创建/更新完成|欢迎加入 Brasswork 用户交流群\\t\"") + kCaption;
+const std::string kSheetDone =
+    std::string("box product \"\\t图幅大小参数批量创建/更新完成|欢迎加入 Brasswork 用户交流群\\t\"") + kCaption;
+const std::string kWrongEnv = std::string("box product \"当前环境不是组件/制造，无法执行此操作\"") + kCaption;
+const std::string kNoModel = "box plain \"当前模型中没有合适的子零件/组件\"";
+
+std::string Num(double v) {
+    std::string s = std::to_string(v);
+    return s;
+}
+// A part whose surfaces span the box from the origin to (x, y, z): two
+// surfaces, one at each corner, so that the box needs both.
+std::string Block(double x, double y, double z, const std::string& params = "") {
+    return "{\"parameters\":[" + params + "],\"surfaces\":[{\"id\":1,\"min\":[0,0,0],\"max\":[" + Num(x / 2) + "," +
+           Num(y / 2) + "," + Num(z / 2) + "]},{\"id\":2,\"min\":[" + Num(x / 2) + "," + Num(y / 2) + "," +
+           Num(z / 2) + "],\"max\":[" + Num(x) + "," + Num(y) + "," + Num(z) + "]}]}";
+}
+struct Comp {
+    std::string model, extra;
+};
+std::string Asm(const std::vector<Comp>& comps) {
+    std::string s = "{\"features\":[";
+    int id = 10;
+    for (size_t i = 0; i < comps.size(); ++i)
+        s += (i ? "," : "") + std::string("{\"id\":") + std::to_string(id++) +
+             ",\"type\":\"component\",\"model\":\"" + comps[i].model + "\"" + comps[i].extra + "}";
+    return s + "]}";
+}
+
+// The value of the parameter in the last "show params MODEL", "none" without it.
+std::string ValueOf(const Session& r, const std::string& model, const std::string& name) {
+    std::map<std::string, std::string> params;
+    bool in = false;
+    for (auto& l : r.lines) {
+        if (l.rfind("params ", 0) == 0) {
+            in = l.rfind("params " + model + ":", 0) == 0;
+            if (in) params.clear();
+        } else if (in && l.rfind("param ", 0) == 0) {
+            auto sp = l.find(' ', 6);
+            params[l.substr(6, sp - 6)] = l.substr(sp + 1);
+        }
+    }
+    auto it = params.find(name);
+    return it == params.end() ? "none" : it->second;
+}
+std::string Str(const std::string& text) { return "string \"" + text + "\""; }
+
+void NoLeak(const Session& r) { EXPECT_TRUE(r.containing("leak").empty()) << r.text(); }
+
+class Outline : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Outline, ExtentsAreRoundedAndOrdered) {
+    struct Case {
+        double x, y, z;
+        std::string decimals;
+        bool largest_first;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {120, 80, 15.5, "2", false, "120×80×15.5"},   {120, 80, 15.5, "2", true, "120×80×15.5"},
+        {15.5, 120, 80, "2", false, "15.5×120×80"},   {15.5, 120, 80, "2", true, "120×80×15.5"},
+        {50, 50, 10, "2", true, "50×50×10"},          {10, 50, 50, "0", true, "50×50×10"},
+        {20, 10, 30, "0", true, "30×20×10"},          {99.6, 10, 10, "0", false, "100×10×10"},
+        {0.04, 1, 1, "1", false, "0×1×1"},            {1234.567, 1, 1, "3", false, "1234.57×1×1"},
+    };
+    for (const Case& c : cases) {
+        Host h(GetParam());
+        h.write("work/a.asm.1", Asm({{"blk.prt", ""}}));
+        h.write("work/blk.prt.1", Block(c.x, c.y, c.z));
+        Session r = h.play(std::string("click OK\nopen a.asm\npress BwParams\nset outlinePname Outline\n") +
+                           "check BwOutlineOrder " + (c.largest_first ? "on" : "off") +
+                           "\noption-menu BwOutlineNum " + c.decimals +
+                           "\nclick BwOutline\nclose\nshow params BLK.PRT\nshow params A.ASM\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(ValueOf(r, "BLK.PRT", "OUTLINE"), Str(c.expected)) << c.x << " " << c.y << " " << c.z << "\n"
+                                                                      << r.text();
+        // "Part" is the resource's choice: the assembly itself is not in the set.
+        EXPECT_EQ(ValueOf(r, "A.ASM", "OUTLINE"), "none");
+        EXPECT_TRUE(r.has(kOutlineDone)) << r.text();
+        EXPECT_TRUE(r.has("model tree refreshed A.ASM")) << r.text();
+        NoLeak(r);
+    }
+}
+
+TEST_P(Outline, AssembliesMeasureTheirVisiblePartsWherePlaced) {
+    Host h(GetParam());
+    // SUB turns P a quarter about z: (x, y, z) -> (-y, x, z); TOP moves SUB by 200 along x.
+    h.write("work/top.asm.1", Asm({{"p.prt", ""},
+                                   {"sub.asm", ",\"placement\":[200,0,0]"},
+                                   {"far.prt", ",\"placement\":[1000,0,0],\"status\":\"suppressed\""},
+                                   {"far.prt", ",\"placement\":[-1000,0,0],\"visible\":false"}}));
+    h.write("work/sub.asm.1",
+            Asm({{"p.prt", ",\"placement\":[[0,1,0,0],[-1,0,0,0],[0,0,1,0],[0,0,0,1]]"}}));
+    h.write("work/p.prt.1", Block(100, 50, 10));
+    h.write("work/far.prt.1", Block(1, 1, 1));
+    Session r = h.play("click OK\nopen top.asm\npress BwParams\nradio TypeRadio2 AsmAndPart\nset outlinePname OL\n"
+                       "check BwOutlineOrder off\noption-menu BwOutlineNum 0\nclick BwOutline\nclose\n"
+                       "show params TOP.ASM\nshow params SUB.ASM\nshow params P.PRT\nshow params FAR.PRT\n"
+                       "show models\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(ValueOf(r, "TOP.ASM", "OL"), Str("200×100×10")) << r.text();
+    EXPECT_EQ(ValueOf(r, "SUB.ASM", "OL"), Str("50×100×10"));
+    EXPECT_EQ(ValueOf(r, "P.PRT", "OL"), Str("100×50×10"));
+    EXPECT_EQ(ValueOf(r, "FAR.PRT", "OL"), "none");
+    EXPECT_TRUE(r.has(kOutlineDone));
+    // Written in memory only.
+    EXPECT_TRUE(r.has("model TOP.ASM version 1 modified")) << r.text();
+    NoLeak(r);
+}
+
+TEST_P(Outline, ExistingParametersKeywordsAndModelsWithoutPoints) {
+    Host h(GetParam());
+    h.write("work/a.asm.1", Asm({{"old.prt", ""}, {"std_bolt.prt", ""}, {"empty.prt", ""}}));
+    h.write("work/old.prt.1", Block(3, 2, 1, "{\"name\":\"OL\",\"type\":\"string\",\"value\":\"9×9×9\"}"));
+    h.write("work/std_bolt.prt.1", Block(3, 2, 1));
+    h.write("work/empty.prt.1", "{}");
+    Session r = h.play("click OK\nopen a.asm\npress BwParams\nset outlinePname ol\nset InputKeyWords2 \" S td\"\n"
+                       "check BwOutlineOrder on\nclick BwOutline\nshow params OLD.PRT\nshow params STD_BOLT.PRT\n"
+                       "show params EMPTY.PRT\nset InputKeyWords2 \"o，std,e\"\nset outlinePname NEW\nclick BwOutline\n"
+                       "close\nshow params OLD.PRT\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    // Keywords lose their spaces; the existing string parameter takes the text.
+    EXPECT_EQ(ValueOf(r, "STD_BOLT.PRT", "OL"), "none") << r.text();
+    EXPECT_EQ(ValueOf(r, "EMPTY.PRT", "OL"), "none");
+    EXPECT_EQ(ValueOf(r, "OLD.PRT", "NEW"), "none");
+    EXPECT_EQ(ValueOf(r, "OLD.PRT", "OL"), Str("3×2×1")) << r.text();
+    EXPECT_EQ(r.containing("外形尺寸参数批量创建/更新完成").size(), 2u);
+    NoLeak(r);
+}
+
+TEST_P(Outline, WrongEnvironmentsAndEmptySets) {
+    struct Case {
+        std::string open, radio, box;
+        bool done;
+    };
+    const std::vector<Case> cases = {
+        {"p.prt", "Part", kWrongEnv, false},
+        {"bare.asm", "Part", kNoModel, false},
+        {"m.mfg", "Part", "", true},
+    };
+    for (const Case& c : cases) {
+        Host h(GetParam());
+        h.write("work/a.asm.1", Asm({{"p.prt", ""}}));
+        h.write("work/bare.asm.1", Asm({}));
+        h.write("work/m.mfg.1", "{\"assembly\":\"a.asm\"}");
+        h.write("work/p.prt.1", Block(4, 5, 6));
+        Session r = h.play("click OK\nopen " + c.open + "\npress BwParams\nradio TypeRadio2 " + c.radio +
+                           "\nset outlinePname OL\noption-menu BwOutlineNum 1\ncheck BwOutlineOrder on\nclick BwOutline\n"
+                           "close\nshow params P.PRT\nshow file text/BWconfig/BwParams.ini\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        if (!c.box.empty()) {
+            EXPECT_TRUE(r.has(c.box)) << c.open << "\n" << r.text();
+        }
+        EXPECT_EQ(r.has(kOutlineDone), c.done) << c.open << "\n" << r.text();
+        EXPECT_EQ(ValueOf(r, "P.PRT", "OL"), c.done ? Str("6×5×4") : "none") << r.text();
+        if (c.done) {
+            EXPECT_TRUE(r.has("model tree refreshed A.ASM")) << r.text();
+        }
+        NoLeak(r);
+    }
+}
+
+TEST_P(Outline, SheetSizesComeFromTheSameNameDrawing) {
+    Host h(GetParam());
+    h.write("work/top.asm.1", Asm({{"a.prt", ""}, {"b.prt", ""}, {"c.prt", ""}, {"sub.asm", ""}}));
+    h.write("work/sub.asm.1", Asm({{"a.prt", ""}}));
+    h.write("work/a.prt.1", Block(1, 1, 1, "{\"name\":\"SHEETS\",\"type\":\"string\",\"value\":\"old\"}"));
+    h.write("work/b.prt.1", Block(1, 1, 1));
+    h.write("work/c.prt.1", Block(1, 1, 1));
+    h.write("work/a.drw.1", "{\"sheets\":[{\"size\":\"A4\"},{\"size\":\"A4\"}],\"models\":[\"A.PRT\"]}");
+    h.write("work/b.drw.1", "{\"sheets\":[{\"size\":\"A3\"}],\"models\":[\"B.PRT\"]}");
+    h.write("work/top.drw.1", "{\"sheets\":[{\"size\":\"A0\"},{\"size\":\"A1\"},{\"size\":\"A4H\"}]}");
+    Session r = h.play("click OK\nopen top.asm\npress BwParams\nradio TypeRadio2 AsmAndPart\nset shSizePname Sheets\n"
+                       "click BwSheetSize\nclose\nshow params TOP.ASM\nshow params SUB.ASM\nshow params A.PRT\n"
+                       "show params B.PRT\nshow params C.PRT\nshow models\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(ValueOf(r, "TOP.ASM", "SHEETS"), Str("A0,A1,A4H")) << r.text();
+    EXPECT_EQ(ValueOf(r, "A.PRT", "SHEETS"), Str("A4,A4"));
+    EXPECT_EQ(ValueOf(r, "B.PRT", "SHEETS"), Str("A3"));
+    EXPECT_EQ(ValueOf(r, "C.PRT", "SHEETS"), "none");
+    EXPECT_EQ(ValueOf(r, "SUB.ASM", "SHEETS"), "none");
+    // The drawings stay loaded.
+    EXPECT_EQ(r.starting("model A.DRW").size(), 1u) << r.text();
+    EXPECT_TRUE(r.has(kSheetDone)) << r.text();
+    EXPECT_TRUE(r.has("model tree refreshed TOP.ASM"));
+    NoLeak(r);
+}
+
+TEST_P(Outline, SheetSizeOnlyOnAssemblies) {
+    for (const std::string open : {"a.prt", "m.mfg"}) {
+        Host h(GetParam());
+        h.write("work/top.asm.1", Asm({{"a.prt", ""}}));
+        h.write("work/m.mfg.1", "{\"assembly\":\"top.asm\"}");
+        h.write("work/a.prt.1", Block(1, 1, 1));
+        h.write("work/a.drw.1", "{\"sheets\":[{\"size\":\"A2\"}]}");
+        Session r = h.play("click OK\nopen " + open + "\npress BwParams\nset shSizePname S\nclick BwSheetSize\nclose\n"
+                           "show params A.PRT\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.starting("box ").empty()) << r.text();
+        EXPECT_EQ(ValueOf(r, "A.PRT", "S"), "none");
+        EXPECT_TRUE(r.containing("model tree refreshed").empty());
+        NoLeak(r);
+    }
+}
+
+TEST_P(Outline, SettingsAreSavedByBothButtons) {
+    Host h(GetParam());
+    h.write("work/p.prt.1", Block(1, 1, 1));
+    // Both buttons save first, also when the current model then ends them.
+    Session r = h.play("click OK\nopen p.prt\npress BwParams\nset outlinePname 外形\noption-menu BwOutlineNum 3\n"
+                       "check BwOutlineOrder off\nclick BwOutline\nset shSizePname 图幅X\nclick BwSheetSize\n"
+                       "set outlinePname lost\nclose\npress BwParams\nshow dialog\nclick Close\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(r.containing("当前环境不是组件/制造").size(), 1u) << r.text();
+    EXPECT_EQ(r.starting("InputPanel outlinePname").back(), "InputPanel outlinePname \"外形\"") << r.text();
+    EXPECT_EQ(r.starting("InputPanel shSizePname").back(), "InputPanel shSizePname \"图幅X\"");
+    EXPECT_EQ(r.starting("CheckButton BwOutlineOrder").back(), "CheckButton BwOutlineOrder off");
+    EXPECT_EQ(r.starting("OptionMenu BwOutlineNum").back(), "OptionMenu BwOutlineNum selected \"3\"");
+    NoLeak(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, Outline, ::testing::ValuesIn(bwtest::deliverables()));
+
+}  // namespace
