@@ -1,0 +1,660 @@
+// Batch export of drawings: the dialog BwExport, its table of drawings and
+// the composition of export file names from name parts.
+#include <ProDrawing.h>
+#include <ProDrawingExport.h>
+#include <ProDrawingScale.h>
+#include <ProDrawingView.h>
+#include <ProExport.h>
+#include <ProPDF.h>
+#include <ProWindows.h>
+#include <ProDrawingSheet.h>
+#include <ProFilesList.h>
+#include <ProMdl.h>
+#include <ProMfg.h>
+#include <ProSolid.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Brasswork.h"
+#include "BwBatchExport.h"
+#include "BwTables.h"
+#include "BwVisit.h"
+
+namespace {
+
+const char kDialog[] = "BwExport";
+const char kTable[] = "drw_list";
+
+// The file lists of one ProFilesList call; freed on every path.
+struct FileList {
+    ProPath* files = NULL;
+    ProPath* folders = NULL;
+    int count = 0;
+    ~FileList() {
+        if (files) ProArrayFree(reinterpret_cast<ProArray*>(&files));
+        if (folders) ProArrayFree(reinterpret_cast<ProArray*>(&folders));
+    }
+    bool List(const wchar_t* pattern) {
+        if (ProArrayAlloc(0, sizeof(ProPath), 1, reinterpret_cast<ProArray*>(&files)) != PRO_TK_NO_ERROR) return false;
+        if (ProArrayAlloc(0, sizeof(ProPath), 1, reinterpret_cast<ProArray*>(&folders)) != PRO_TK_NO_ERROR) return false;
+        wchar_t filter[32] = {0};
+        wcsncpy(filter, pattern, 31);
+        if (ProFilesList(NULL, filter, PRO_FILE_LIST_LATEST, &files, &folders) == PRO_TK_NO_ERROR)
+            ProArraySizeGet(files, &count);
+        return true;
+    }
+};
+
+// Names owned by the host: freed when the holder ends.
+struct Names {
+    int count = 0;
+    char** names = NULL;
+    ~Names() {
+        if (names) ProStringarrayFree(names, count);
+    }
+};
+
+CString IniPath() { return ConfigFilePath(L"BwDrawingsIni.ini"); }
+
+std::string Narrow(const CString& text) { return std::string(CStringA(text).GetString()); }
+
+void PoliciesSet() {
+    ProUITableSelectionpolicySet(kDialog, kTable, (ProUISelectionpolicy)4);
+    ProUITableColumnselectionpolicySet(kDialog, kTable, (ProUISelectionpolicy)4);
+}
+
+// New rows go after the current last row.
+void RowAppend(const wchar_t* drawing_name) {
+    Names rows;
+    ProUITableRownamesGet(kDialog, kTable, &rows.count, &rows.names);
+    char number[16];
+    std::snprintf(number, sizeof(number), "%d", rows.count + 1);
+    char* names[] = {number};
+    ProUITableRowsInsert(kDialog, kTable, rows.count > 0 ? rows.names[rows.count - 1] : NULL, 1, names);
+    ProUITableCellLabelSet(kDialog, kTable, number, "num", CString(number));
+    ProUITableCellLabelSet(kDialog, kTable, number, "drw_name", drawing_name);
+}
+
+// Parameter columns param1..paramN after drw_name and all N + 4 labels.
+void ParamColumnsInsert(const CStringArray& titles) {
+    int n = (int)titles.GetSize();
+    std::vector<std::string> names;
+    for (int i = 1; i <= n; ++i) names.push_back("param" + std::to_string(i));
+    std::vector<char*> name_ptrs;
+    for (auto& s : names) name_ptrs.push_back(const_cast<char*>(s.c_str()));
+    if (n > 0) ProUITableColumnsInsert(kDialog, kTable, "drw_name", n, name_ptrs.data());
+    std::vector<CString> labels;
+    labels.push_back(L"序号");
+    labels.push_back(L"图纸名称");
+    for (int i = 0; i < n; ++i) labels.push_back(titles[i]);
+    labels.push_back(L"图幅大小");
+    labels.push_back(L"页数");
+    std::vector<wchar_t*> label_ptrs;
+    for (auto& l : labels) label_ptrs.push_back(const_cast<wchar_t*>(l.GetString()));
+    ProUITableColumnlabelsSet(kDialog, kTable, (int)label_ptrs.size(), label_ptrs.data());
+}
+
+void NameInputsSet() {
+    CString file = IniPath();
+    CString parts = SettingRead(file, L"drwNames", L"content");
+    CString separator = SettingRead(file, L"Separator", L"content");
+    parts.Remove(L' ');
+    separator.Remove(L' ');
+    ProUIInputpanelValueSet(kDialog, "Export_name", parts);
+    ProUIInputpanelValueSet(kDialog, "separator", separator);
+}
+
+// Fills the table from the working directory; false after a message.
+bool WorkDirFill() {
+    FileList drawings;
+    drawings.List(L"*.drw");
+    if (drawings.count == 0) {
+        AfxMessageBox(L"当前工作目录下无工程图");
+        return false;
+    }
+    FileList models;
+    models.List(L"*.prt,*.asm");
+    if (models.count == 0) {
+        AfxMessageBox(L"当前工作目录下无模型");
+        return false;
+    }
+    for (int i = 0; i < drawings.count; ++i) {
+        ProPath folder = {0};
+        ProMdlName name = {0};
+        ProMdlExtension extension = {0};
+        if (ProFileMdlnameParse(drawings.files[i], folder, name, extension, NULL) != PRO_TK_NO_ERROR) continue;
+        RowAppend(name);
+    }
+    return true;
+}
+
+void CurrentModelFill() {
+    ProMdl model = NULL;
+    ProMdlType type;
+    if (ProMdlCurrentGet(&model) != PRO_TK_NO_ERROR) return;
+    if (ProMdlTypeGet(model, &type) != PRO_TK_NO_ERROR) return;
+    if (type == PRO_MFG) {
+        ProAssembly assembly = NULL;
+        if (ProMfgAssemGet((ProMfg)model, &assembly) != PRO_TK_NO_ERROR || !assembly) return;
+        model = (ProMdl)assembly;
+        type = PRO_ASSEMBLY;
+    }
+    if (type != PRO_ASSEMBLY && type != PRO_PART) {
+        MessageText = CString(L"\t当前模型不是组件/制造或零件，无法获取工程图|") + BwCommunityLine + L"\t";
+        ProductMessageBox(MessageText);
+        return;
+    }
+    AsmcompArray components = NULL;
+    if (type == PRO_ASSEMBLY) {
+        if (AsmcompArrayAlloc(&components) != PRO_TK_NO_ERROR) components = NULL;
+        if (components) ProSolidFeatVisit((ProSolid)model, ComponentCollectVisitAction, ComponentFeatureFilter, &components);
+    }
+    DistinctModelList models;
+    DistinctModelListMake(model, components, models);
+    AsmcompArrayFree(&components);
+    for (ProMdl m : models) {
+        ProMdlName name = {0};
+        if (ProMdlNameGet(m, name) != PRO_TK_NO_ERROR) continue;
+        ProMdl drawing = NULL;
+        if (ModelRetrieve(name, PRO_DRAWING, &drawing) != PRO_TK_NO_ERROR) continue;
+        RowAppend(name);
+    }
+}
+
+CString CellText(const char* row, const char* column) {
+    wchar_t* label = NULL;
+    CString text;
+    if (ProUITableCellLabelGet(kDialog, kTable, row, column, &label) == PRO_TK_NO_ERROR && label) {
+        text = label;
+        ProWstringFree(label);
+    }
+    return text;
+}
+
+}  // namespace
+
+// The file-name text of the batch export, kept for the plug-in's lifetime.
+static CString ExportNameText;
+
+CString ExportNameCompose(ProDrawing drawing, int sheet, ProMdl owner, const CString& drawing_name,
+                          const CStringArray& parts, const CString& separator) {
+    ExportNameText.Empty();
+    for (int i = 0; i < parts.GetSize(); ++i) {
+        std::string part = Narrow(parts[i]);
+        if (part == "sheetsize") {
+            ProName size = {0};
+            ProMatrix transform;
+            // An unreadable size adds an empty part.
+            if (ProDrawingSheetTrfGet(drawing, sheet, size, transform) != PRO_TK_NO_ERROR) size[0] = 0;
+            ExportNameText += size;
+            ExportNameText += separator;
+        } else if (part == Narrow(L"图纸名称")) {
+            ExportNameText += drawing_name;
+            ExportNameText += separator;
+        } else {
+            CString value;
+            // No owner, no parameter or no text: nothing, not even the separator.
+            if (owner && ModelParamText(owner, parts[i], value)) {
+                ExportNameText += value;
+                ExportNameText += separator;
+            }
+        }
+    }
+    int length = separator.GetLength();
+    if (length > 0 && ExportNameText.GetLength() >= length) ExportNameText = ExportNameText.Left(ExportNameText.GetLength() - length);
+    return CString(ExportNameText);
+}
+
+void ExportNameInputsRead(const char* dialog, CStringArray& parts, CString& separator) {
+    parts.RemoveAll();
+    wchar_t* value = NULL;
+    CString text;
+    if (ProUIInputpanelValueGet(dialog, "Export_name", &value) == PRO_TK_NO_ERROR && value) {
+        text = value;
+        ProWstringFree(value);
+    }
+    text.Replace(L"，", L",");
+    text.Remove(L' ');
+    int start = 0;
+    while (start <= text.GetLength()) {
+        int comma = text.Find(L',', start);
+        if (comma < 0) comma = text.GetLength();
+        CString item = text.Mid(start, comma - start);
+        if (!item.IsEmpty()) parts.Add(item);
+        start = comma + 1;
+    }
+    value = NULL;
+    separator.Empty();
+    if (ProUIInputpanelValueGet(dialog, "separator", &value) == PRO_TK_NO_ERROR && value) {
+        separator = value;
+        ProWstringFree(value);
+    }
+    if (separator.IsEmpty())
+        separator = L" ";
+    else if (separator.CompareNoCase(L"NULL") == 0)
+        separator.Empty();
+}
+
+void SelDirRadioAction(char*, char*, ProAppData) {
+    Names selected;
+    ProUIRadiogroupSelectednamesGet(kDialog, "SelDirRadio", &selected.count, &selected.names);
+    TableRowsDeleteAll(kDialog, kTable);
+    std::string mode = selected.count > 0 && selected.names ? selected.names[0] : "";
+    if (mode == "workDir") {
+        if (!WorkDirFill()) return;
+    } else if (mode == "curMdl") {
+        // A model that can't be read or has the wrong kind lists nothing.
+        CurrentModelFill();
+    }
+    PoliciesSet();
+}
+
+void ReverseSelAction(char*, char*, ProAppData) {
+    Names selected, rows;
+    ProUITableSelectednamesGet(kDialog, kTable, &selected.count, &selected.names);
+    if (ProUITableRownamesGet(kDialog, kTable, &rows.count, &rows.names) != PRO_TK_NO_ERROR || rows.count < 1) return;
+    for (int i = 0; i < rows.count; ++i) ProUITableRowCellsSelect(kDialog, kTable, rows.names[i]);
+    for (int i = 0; i < selected.count; ++i) ProUITableRowCellsDeselect(kDialog, kTable, selected.names[i]);
+}
+
+void SelAllAction(char*, char*, ProAppData) {
+    Names selected, rows;
+    ProUITableSelectednamesGet(kDialog, kTable, &selected.count, &selected.names);
+    if (ProUITableRownamesGet(kDialog, kTable, &rows.count, &rows.names) != PRO_TK_NO_ERROR) return;
+    for (int i = 0; i < rows.count; ++i) {
+        if (selected.count == 0)
+            ProUITableRowCellsSelect(kDialog, kTable, rows.names[i]);
+        else
+            ProUITableRowCellsDeselect(kDialog, kTable, rows.names[i]);
+    }
+}
+
+void BwLoadDrwInfoAction(char*, char*, ProAppData) {
+    Names rows;
+    ProUITableRownamesGet(kDialog, kTable, &rows.count, &rows.names);
+    if (rows.count < 1) {
+        ProductMessageBox(L"\t\t当前工作目录中无工程图\t\t");
+        return;
+    }
+    for (int k = 1; k <= rows.count; ++k) {
+        char row[16];
+        std::snprintf(row, sizeof(row), "%d", k);
+        CString name = CellText(row, "drw_name");
+        ProMdl drawing = NULL;
+        if (ModelRetrieve(name, PRO_DRAWING, &drawing) != PRO_TK_NO_ERROR) continue;
+        int sheets = 0;
+        ProDrawingSheetsCount((ProDrawing)drawing, &sheets);
+        CString count;
+        count.Format(L"%d", sheets);
+        ProUITableCellLabelSet(kDialog, kTable, row, "sheets", count);
+        CString sizes;
+        for (int s = 1; s <= sheets; ++s) {
+            ProName size = {0};
+            ProMatrix transform;
+            if (ProDrawingSheetTrfGet((ProDrawing)drawing, s, size, transform) != PRO_TK_NO_ERROR) size[0] = 0;
+            if (s > 1) sizes += L",";
+            sizes += size;
+        }
+        ProUITableCellLabelSet(kDialog, kTable, row, "sheet_size", sizes);
+    }
+}
+
+void BwLoadParamsAction(char*, char*, ProAppData) {
+    Names rows;
+    ProUITableRownamesGet(kDialog, kTable, &rows.count, &rows.names);
+    if (rows.count < 1) {
+        ProductMessageBox(L"\t\t当前工作目录中无工程图\t\t");
+        return;
+    }
+    FileList models;
+    models.List(L"*.prt,*.asm");
+    if (models.count == 0) return;
+    int label_count = 0;
+    wchar_t** labels = NULL;
+    ProUITableColumnlabelsGet(kDialog, kTable, &label_count, &labels);
+    int params = label_count > 4 ? label_count - 4 : 0;
+    for (int k = 1; k <= rows.count; ++k) {
+        char row[16];
+        std::snprintf(row, sizeof(row), "%d", k);
+        CString name = CellText(row, "drw_name");
+        for (int f = 0; f < models.count; ++f) {
+            ProPath folder = {0};
+            ProMdlName file_name = {0};
+            ProMdlExtension extension = {0};
+            if (ProFileMdlnameParse(models.files[f], folder, file_name, extension, NULL) != PRO_TK_NO_ERROR) continue;
+            if (name.CompareNoCase(file_name) != 0) continue;
+            std::string ext = Narrow(CString(extension));
+            ProMdlType type;
+            if (ext == "prt")
+                type = PRO_PART;
+            else if (ext == "asm")
+                type = PRO_ASSEMBLY;
+            else
+                continue;
+            ProMdl model = NULL;
+            if (ModelRetrieve(file_name, type, &model) != PRO_TK_NO_ERROR) continue;
+            for (int j = 1; j <= params; ++j) {
+                CString value;
+                if (!ModelParamText(model, labels[j + 1], value)) continue;
+                char column[24];
+                std::snprintf(column, sizeof(column), "param%d", j);
+                ProUITableCellLabelSet(kDialog, kTable, row, column, value);
+            }
+        }
+    }
+    if (labels) ProWstringarrayFree(labels, label_count);
+}
+
+void BwOpenDrwIniAction(char*, char*, ProAppData) {
+    CString command = CString(L"notepad.exe ") + IniPath();
+    WinExec(CStringA(command), SW_SHOW);
+}
+
+void BwUpdateIniAction(char*, char*, ProAppData) {
+    CStringArray titles;
+    SettingList(IniPath(), L"tableCols", L"content", titles);
+    Names columns;
+    if (ProUITableColumnnamesGet(kDialog, kTable, &columns.count, &columns.names) == PRO_TK_NO_ERROR) {
+        std::vector<char*> old;
+        bool between = false;
+        for (int i = 0; i < columns.count; ++i) {
+            std::string c = columns.names[i];
+            if (c == "sheet_size") break;
+            if (between) old.push_back(columns.names[i]);
+            if (c == "drw_name") between = true;
+        }
+        if (!old.empty()) ProUITableColumnsDelete(kDialog, kTable, (int)old.size(), old.data());
+    }
+    ParamColumnsInsert(titles);
+    NameInputsSet();
+}
+
+namespace {
+
+struct ExportRun {
+    bool dwg, dxf, pdf, stp, igs, pdf_option, pdf_black, multi_sheet;
+    CStringArray parts;
+    CString separator;
+    CString work;  // working directory, with its trailing separator
+};
+
+bool CheckOn(const char* button) {
+    ProBoolean state = PRO_B_FALSE;
+    return ProUICheckbuttonGetState(kDialog, button, &state) == PRO_TK_NO_ERROR && state == 1;
+}
+
+// Written under the drawing's name, then moved to the composed name; an
+// existing target is never replaced and a failed move is left as it is.
+void MoveTo(const CString& folder, const CString& drawing_name, const CString& final_name, const wchar_t* ext) {
+    CString from = folder + drawing_name + ext;
+    CString to = folder + final_name + ext;
+    rename(CStringA(from), CStringA(to));
+}
+
+CString FolderMake(const ExportRun& run, const wchar_t* name) {
+    CString folder = run.work + name + L"\\";
+    CreateDirectoryW(run.work + name, NULL);
+    return folder;
+}
+
+// The model of the first view on the sheet; NULL when no view lies there.
+ProMdl SheetModelGet(ProDrawing drawing, ProView* views, int sheet) {
+    int count = 0;
+    if (!views || ProArraySizeGet(views, &count) != PRO_TK_NO_ERROR) return NULL;
+    for (int v = 0; v < count; ++v) {
+        int on = 0;
+        if (ProDrawingViewSheetGet(drawing, views[v], &on) != PRO_TK_NO_ERROR || on != sheet) continue;
+        ProSolid solid = NULL;
+        if (ProDrawingViewSolidGet(drawing, views[v], &solid) == PRO_TK_NO_ERROR) return (ProMdl)solid;
+        return NULL;
+    }
+    return NULL;
+}
+
+// A sheet without a view is named without an owner and with an empty
+// drawing name: nothing found for another sheet may stand in for it.
+CString SheetNameCompose(const ExportRun& run, ProDrawing drawing, ProView* views, int sheet) {
+    ProMdl owner = SheetModelGet(drawing, views, sheet);
+    ProMdlName name = {0};
+    if (owner && ProMdlNameGet(owner, name) != PRO_TK_NO_ERROR) name[0] = 0;
+    return ExportNameCompose(drawing, sheet, owner, name, run.parts, run.separator);
+}
+
+void TwoDExport(Pro2dExportType type, const CString& path, ProDrawing drawing, int sheet) {
+    Pro2dExportdata data = NULL;
+    if (Pro2dExportdataAlloc(&data) != PRO_TK_NO_ERROR) return;
+    Pro2dExportdataSheetoptionSet(data, 3);
+    Pro2dExportdataModelspacesheetSet(data, sheet);
+    Pro2dExport(type, path, (ProMdl)drawing, data);
+    Pro2dExportdataFree(data);
+}
+
+// DWG or DXF of one drawing; false when the drawing's views cannot be
+// collected for a sheet-by-sheet export (the drawing is then skipped).
+bool TwoDFilesExport(const ExportRun& run, Pro2dExportType type, const wchar_t* folder_name, const wchar_t* ext,
+                     ProDrawing drawing, const CString& d, const CString& whole) {
+    ProPath format = {0};
+    if (ProConfigoptionGet(L"dwg_export_format", format) != PRO_TK_NO_ERROR)
+        ProConfigoptSet(L"dwg_export_format", L"2000");
+    CString folder = FolderMake(run, folder_name);
+    int n = 0;
+    ProDrawingSheetsCount(drawing, &n);
+    CString path = folder + d + ext;
+    if (n == 1) {
+        TwoDExport(type, path, drawing, 1);
+        MoveTo(folder, d, whole, ext);
+    } else if (n >= 2 && !run.multi_sheet) {
+        for (int i = 1; i <= n; ++i) {
+            TwoDExport(type, path, drawing, i);
+            CString numbered;
+            numbered.Format(L"%s-%d", whole.GetString(), i);
+            MoveTo(folder, d, numbered, ext);
+        }
+    } else if (n >= 2) {
+        ProView* views = NULL;
+        if (ProDrawingViewsCollect(drawing, &views) != PRO_TK_NO_ERROR) return false;
+        int count = 0;
+        if (views) ProArraySizeGet(views, &count);
+        for (int i = 1; i <= n; ++i) {
+            ProDrawingCurrentSheetSet(drawing, i);
+            if (count == 0) continue;
+            CString name = SheetNameCompose(run, drawing, views, i);
+            TwoDExport(type, path, drawing, i);
+            MoveTo(folder, d, name, ext);
+        }
+        if (views) ProArrayFree((ProArray*)&views);
+    }
+    return true;
+}
+
+void WindowDelete(int window) {
+    if (ProWindowDelete(window) == PRO_TK_BAD_CONTEXT) ProWindowCurrentClose();
+}
+
+ProError DrawingWindowCreate(const CString& d, int* window) {
+#if PRO_TK_LEVEL >= 509
+    return ProObjectwindowMdlnameCreate(d, (ProType)PRO_DRAWING, window);
+#else
+    return ProObjectwindowCreate(d, (ProType)PRO_DRAWING, window);
+#endif
+}
+
+// PDF of one drawing; false when a sheet-by-sheet export finds no views
+// (the drawing's STEP and IGES files are then skipped too).
+bool PdfExport(const ExportRun& run, ProDrawing drawing, const CString& d, const CString& whole) {
+    ProPDFOptions options = NULL;
+    if (ProPDFoptionsAlloc(&options) != PRO_TK_NO_ERROR) options = NULL;
+    if (options) {
+        ProPDFoptionsIntpropertySet(options, (ProPDFOptionType)0, run.pdf_option ? 1 : 0);
+        if (run.pdf_black) ProPDFoptionsIntpropertySet(options, (ProPDFOptionType)1, 2);
+        ProPDFoptionsBoolpropertySet(options, (ProPDFOptionType)5, PRO_B_FALSE);
+        ProPDFoptionsBoolpropertySet(options, (ProPDFOptionType)25, PRO_B_TRUE);
+    }
+    CString folder = FolderMake(run, L"PDF");
+    int n = 0;
+    ProDrawingSheetsCount(drawing, &n);
+    CString path = folder + d + L".pdf";
+    bool done = true;
+    if (n == 1 || !run.multi_sheet) {
+        int window = 0;
+        if (DrawingWindowCreate(d, &window) == PRO_TK_NO_ERROR) {
+            ProPDFExport((ProMdl)drawing, path, options);
+            WindowDelete(window);
+        } else {
+            ProPDFExport((ProMdl)drawing, path, options);
+        }
+        MoveTo(folder, d, whole, L".pdf");
+    } else {
+        ProView* views = NULL;
+        int count = 0;
+        if (ProDrawingViewsCollect(drawing, &views) == PRO_TK_NO_ERROR && views) ProArraySizeGet(views, &count);
+        if (count == 0) {
+            done = false;
+        } else {
+            CString profile_source = TextConfigFilePath(L"bwdop.dop");
+            for (int i = 1; i <= n; ++i) {
+                ProDrawingCurrentSheetSet(drawing, i);
+                CString name = SheetNameCompose(run, drawing, views, i);
+                int window = 0;
+                ProMdl shown = (ProMdl)drawing;
+                if (DrawingWindowCreate(d, &window) == PRO_TK_NO_ERROR) {
+                    ProWindowCurrentSet(window);
+                    ProWindowActivate(window);
+                    if (ProWindowMdlGet(window, &shown) != PRO_TK_NO_ERROR || !shown) shown = (ProMdl)drawing;
+                }
+                ProDrawingCurrentSheetSet((ProDrawing)shown, i);
+                CopyFileW(profile_source, run.work + L"bwdop.dop", TRUE);
+                ProPDFWithProfileExport(shown, path, L"bwdop");
+                MoveTo(folder, d, name, L".pdf");
+            }
+        }
+        if (views) ProArrayFree((ProArray*)&views);
+    }
+    if (options) ProPDFoptionsFree(options);
+    return done;
+}
+
+void SolidExport(const ExportRun& run, ProMdl model, ProImportExportFile type, const wchar_t* folder_name,
+                 const wchar_t* ext, const CString& d, const CString& whole) {
+    CString folder = FolderMake(run, folder_name);
+#if PRO_TK_LEVEL >= 509
+    ProOutputFileMdlnameWrite(model, folder + d + ext, type, NULL, NULL, NULL, NULL);
+#else
+    ProOutputFileWrite(model, folder + d + ext, type, NULL, NULL, NULL, NULL);
+#endif
+    MoveTo(folder, d, whole, ext);
+}
+
+// One drawing in every chosen format; false when it was skipped.
+bool DrawingExport(const ExportRun& run, const CString& d) {
+    ProMdl model = NULL;
+    if (ModelRetrieve(d, PRO_DRAWING, &model) != PRO_TK_NO_ERROR) return false;
+    ProDrawing drawing = (ProDrawing)model;
+    ProSolid* solids = NULL;
+    if (ProDrawingSolidsCollect(drawing, &solids) != PRO_TK_NO_ERROR || !solids) return false;
+    int solid_count = 0;
+    ProArraySizeGet(solids, &solid_count);
+    bool exported = solid_count > 0;
+    if (exported) {
+        ProMdl first = (ProMdl)solids[0];
+        CString whole = ExportNameCompose(drawing, 1, first, d, run.parts, run.separator);
+        if (run.dwg && !TwoDFilesExport(run, PRO_DWG_FILE, L"DWG", L".dwg", drawing, d, whole)) exported = false;
+        if (exported && run.dxf && !TwoDFilesExport(run, PRO_DXF_FILE, L"DXF", L".dxf", drawing, d, whole))
+            exported = false;
+        if (exported && run.pdf && !PdfExport(run, drawing, d, whole)) exported = false;
+        if (exported && run.stp) SolidExport(run, first, (ProImportExportFile)22, L"STP", L".stp", d, whole);
+        if (exported && run.igs) SolidExport(run, first, (ProImportExportFile)21, L"IGS", L".igs", d, whole);
+    }
+    ProArrayFree((ProArray*)&solids);
+    return exported;
+}
+
+}  // namespace
+
+void BwExportApplyAction(char*, char*, ProAppData) {
+    ExportRun run;
+    run.dwg = CheckOn("DWGCheck");
+    run.dxf = CheckOn("DXFCheck");
+    run.pdf = CheckOn("PDFCheck");
+    run.stp = CheckOn("STPCheck");
+    run.igs = CheckOn("IGSCheck");
+    run.pdf_option = CheckOn("PDFOptionCheck");
+    run.pdf_black = CheckOn("PDFBlackCheck");
+    run.multi_sheet = CheckOn("MultiSheetCheck");
+
+    Names selected;
+    ProUITableSelectednamesGet(kDialog, kTable, &selected.count, &selected.names);
+    if (selected.count < 1 || !selected.names) {
+        ProductMessageBox(L"\t\t请先选择需要导出的工程图\t\t");
+        return;
+    }
+    ExportNameInputsRead(kDialog, run.parts, run.separator);
+    ProPath work = {0};
+    ProDirectoryCurrentGet(work);
+    run.work = work;
+
+    // Pairs of names, row first; the order of code units decides the export order.
+    std::vector<std::wstring> names;
+    for (int i = 0; i + 1 < selected.count; i += 2) {
+        CString d = CellText(selected.names[i], "drw_name");
+        names.push_back(std::wstring(d.GetString()));
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+
+    for (size_t p = 0; p < names.size(); ++p) {
+        if (!DrawingExport(run, names[p].c_str())) continue;
+        if (p % 15 == 0) ProMdlEraseNotDisplayed();
+    }
+    MessageText = CString(L"\t工程图批量导出已完成|") + BwCommunityLine + L"\t";
+    ProductMessageBox(MessageText);
+}
+
+BW_ACTION(BwExportAction) {
+    (void)command, (void)value, (void)data;
+    {
+        FileList drawings;
+        drawings.List(L"*.drw");
+        if (drawings.count == 0) {
+            AfxMessageBox(L"当前工作目录下无工程图");
+            return 0;
+        }
+    }
+    {
+        FileList models;
+        models.List(L"*.prt,*.asm");
+        if (models.count == 0) {
+            AfxMessageBox(L"当前工作目录下无模型");
+            return 0;
+        }
+    }
+    char dialog[] = "BwExport";
+    ProError status = ProUIDialogCreate(dialog, dialog);
+    if (status != PRO_TK_NO_ERROR) {
+        AfxMessageBox(L"UIDialog Create error!");
+        return status;
+    }
+    ProUIPushbuttonActivateActionSet(dialog, "reverseSel", ReverseSelAction, NULL);
+    ProUIPushbuttonActivateActionSet(dialog, "selAll", SelAllAction, NULL);
+    ProUIPushbuttonActivateActionSet(dialog, "ApplyBt", BwExportApplyAction, NULL);
+    ProUIPushbuttonActivateActionSet(dialog, "BwOpenDrwIni", BwOpenDrwIniAction, NULL);
+    ProUIPushbuttonActivateActionSet(dialog, "BwUpdateIni", BwUpdateIniAction, NULL);
+    ProUIPushbuttonActivateActionSet(dialog, "BwLoadParams", BwLoadParamsAction, NULL);
+    ProUIPushbuttonActivateActionSet(dialog, "BwLoadDrwInfo", BwLoadDrwInfoAction, NULL);
+    ProUIRadiogroupSelectActionSet(dialog, "SelDirRadio", SelDirRadioAction, NULL);
+    ProUIPushbuttonActivateActionSet(dialog, "Close", CloseButtonAction, NULL);
+    ProUIDialogCloseActionSet(dialog, DialogCloseAction, NULL);
+
+    CStringArray titles;
+    SettingList(IniPath(), L"tableCols", L"content", titles);
+    ParamColumnsInsert(titles);
+    // The lists were checked above; a working directory emptied meanwhile leaves an empty table.
+    WorkDirFill();
+    PoliciesSet();
+    NameInputsSet();
+    return DialogRunAndDestroy(dialog);
+}

@@ -1,0 +1,257 @@
+// The batch drawing export dialog: table, settings and export name inputs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bwtest.h"
+#include "winsim.h"
+
+using bwtest::Host;
+using bwtest::Session;
+
+namespace {
+
+std::string Part(const std::string& params = "") { return "{\"parameters\":[" + params + "]}"; }
+
+std::string Param(const std::string& name, const std::string& type, const std::string& value) {
+    return "{\"name\":\"" + name + "\",\"type\":\"" + type + "\",\"value\":" + value + "}";
+}
+
+// A drawing of the given sheet sizes showing the model.
+std::string Drawing(const std::vector<std::string>& sizes, const std::string& model) {
+    std::string s = "{\"sheets\":[";
+    for (size_t i = 0; i < sizes.size(); ++i) s += (i ? "," : "") + std::string("{\"size\":\"") + sizes[i] + "\"}";
+    return s + "],\"models\":[\"" + model + "\"]}";
+}
+
+// BwDrawingsIni.ini as Notepad saves it on a Chinese system (code page 936).
+void Ini(Host& h, const std::string& cols, const std::string& names, const std::string& separator) {
+    std::string text = "[tableCols]\r\ncontent=" + cols + "\r\n[drwNames]\r\ncontent=" + names +
+                       "\r\n[Separator]\r\ncontent=" + separator + "\r\n";
+    h.write("plugin/BWconfig/BwDrawingsIni.ini", winsim::to_codepage(sim::wide(text), 936));
+}
+
+Session Start(Host& h, const std::string& trail) { return h.play("click OK\n" + trail); }
+
+std::vector<std::string> Rows(const Session& r, const std::string& prefix = "row ") {
+    std::vector<std::string> rows;
+    for (auto& l : r.lines) {
+        if (l.rfind("table drw_list:", 0) == 0) rows.clear();
+        if (l.rfind(prefix, 0) == 0) rows.push_back(l);
+    }
+    return rows;
+}
+
+// Two drawings of two parts with parameters of every kind.
+void Shop(Host& h) {
+    h.write("work/a.prt.1", Part(Param("DWGNO", "string", "\"A-01\"") + "," + Param("MASS", "real", "12.5") + "," +
+                                 Param("STD", "boolean", "true")));
+    h.write("work/b.prt.1", Part(Param("DWGNO", "integer", "7") + "," + Param("STD", "boolean", "false")));
+    h.write("work/a.drw.1", Drawing({"A3"}, "A.PRT"));
+    h.write("work/b.drw.1", Drawing({"A1", "A2", "A2"}, "B.PRT"));
+}
+
+class BatchExport : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(BatchExport, OpensWithColumnsRowsAndInputs) {
+    Host h(GetParam());
+    Shop(h);
+    Ini(h, "DWGNO， MASS,,STD", "图纸名称, sheetsize", " _ ");
+    Session r = Start(h, "press BwExport\nshow table drw_list\nshow dialog\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("table drw_list: \"序号\" \"图纸名称\" \"DWGNO\" \"MASS\" \"STD\" \"图幅大小\" \"页数\"")) << r.text();
+    EXPECT_EQ(Rows(r), (std::vector<std::string>{"row 1: \"1\" \"a\" \"\" \"\" \"\" \"\" \"\"",
+                                                 "row 2: \"2\" \"b\" \"\" \"\" \"\" \"\" \"\""}))
+        << r.text();
+    EXPECT_TRUE(r.has("InputPanel Export_name \"图纸名称,sheetsize\"")) << r.text();
+    EXPECT_TRUE(r.has("InputPanel separator \"_\"")) << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+TEST_P(BatchExport, LoadsSheetsAndParameters) {
+    Host h(GetParam());
+    Shop(h);
+    Ini(h, "DWGNO,MASS,STD", "", "");
+    Session r = Start(h, "press BwExport\nclick BwLoadDrwInfo\nclick BwLoadParams\nshow table drw_list\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(Rows(r), (std::vector<std::string>{"row 1: \"1\" \"a\" \"A-01\" \"12.500\" \"是\" \"A3\" \"1\"",
+                                                 "row 2: \"2\" \"b\" \"7\" \"\" \"否\" \"A1,A2,A2\" \"3\""}))
+        << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+TEST_P(BatchExport, MissingSettingsGiveFixedColumnsOnly) {
+    Host h(GetParam());
+    Shop(h);
+    Ini(h, "", "", "");
+    Session r = Start(h, "press BwExport\nclick BwLoadParams\nshow table drw_list\nshow dialog\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("table drw_list: \"序号\" \"图纸名称\" \"图幅大小\" \"页数\"")) << r.text();
+    EXPECT_TRUE(r.has("InputPanel Export_name \"\"")) << r.text();
+}
+
+TEST_P(BatchExport, UpdateReplacesParameterColumnsAndKeepsRows) {
+    Host h(GetParam());
+    Shop(h);
+    Ini(h, "DWGNO,STD", "图纸名称", "-");
+    Session r = Start(h, "press BwExport\nclick BwLoadDrwInfo\nclick BwLoadParams\nset separator x\nclick BwUpdateIni\n"
+                         "show table drw_list\nshow dialog\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("table drw_list: \"序号\" \"图纸名称\" \"DWGNO\" \"STD\" \"图幅大小\" \"页数\"")) << r.text();
+    EXPECT_EQ(Rows(r), (std::vector<std::string>{"row 1: \"1\" \"a\" \"\" \"\" \"A3\" \"1\"",
+                                                 "row 2: \"2\" \"b\" \"\" \"\" \"A1,A2,A2\" \"3\""}))
+        << r.text();
+    EXPECT_TRUE(r.has("InputPanel separator \"-\"")) << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+TEST_P(BatchExport, SelectionButtons) {
+    Host h(GetParam());
+    Shop(h);
+    h.write("work/c.drw.1", Drawing({"A4"}, "A.PRT"));
+    h.write("work/d.drw.1", Drawing({"A4"}, "A.PRT"));
+    Session r = Start(h, "press BwExport\nrows drw_list 1 3\nclick reverseSel\nshow dialog\n"
+                         "click selAll\nshow dialog\nclick selAll\nshow dialog\nclick selAll\nshow dialog\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    auto tables = r.starting("Table drw_list");
+    ASSERT_EQ(tables.size(), 4u) << r.text();
+    EXPECT_NE(tables[0].find("selected 2 4"), std::string::npos) << tables[0];
+    EXPECT_NE(tables[1].find("selected none"), std::string::npos) << tables[1];
+    EXPECT_NE(tables[2].find("selected 1 2 3 4"), std::string::npos) << tables[2];
+    EXPECT_NE(tables[3].find("selected none"), std::string::npos) << tables[3];
+}
+
+TEST_P(BatchExport, NothingToListShowsPlainMessages) {
+    struct Case {
+        bool drawing, model;
+        const char* box;
+    } cases[] = {{false, true, "box plain \"当前工作目录下无工程图\""},
+                 {true, false, "box plain \"当前工作目录下无模型\""}};
+    for (auto& c : cases) {
+        Host h(GetParam());
+        if (c.drawing) h.write("work/a.drw.1", Drawing({"A3"}, "A.PRT"));
+        if (c.model) h.write("work/a.prt.1", Part());
+        Session r = Start(h, "press BwExport\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.has(c.box)) << r.text();
+        EXPECT_TRUE(r.containing("dialog BwExport").empty()) << r.text();
+    }
+}
+
+TEST_P(BatchExport, CurrentModelListsSameNameDrawings) {
+    Host h(GetParam());
+    Shop(h);
+    h.write("work/top.asm.1", "{\"features\":[{\"id\":10,\"type\":\"component\",\"model\":\"a.prt\"},"
+                              "{\"id\":11,\"type\":\"component\",\"model\":\"c.prt\"}]}");
+    h.write("work/c.prt.1", Part());
+    h.write("work/top.drw.1", Drawing({"A0"}, "TOP.ASM"));
+    Session r = Start(h, "open top.asm\npress BwExport\nradio SelDirRadio curMdl\nshow table drw_list\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    auto rows = Rows(r);
+    ASSERT_EQ(rows.size(), 2u) << r.text();
+    EXPECT_EQ(rows[0].substr(0, 11), "row 1: \"1\" ");
+    EXPECT_EQ(rows[1].substr(0, 11), "row 2: \"2\" ");
+    EXPECT_TRUE(r.containing("\"b\"").empty()) << r.text();
+}
+
+// ---- the run -------------------------------------------------------------
+
+const std::string kDone = "box product \"\\t工程图批量导出已完成|欢迎加入 Brasswork 用户交流群\\t\" caption \"Brasswork 设计工具\"";
+
+// A drawing of three sheets, one view per sheet showing the models given.
+std::string ThreeSheets(const std::vector<std::string>& models) {
+    std::string s = "{\"sheets\":[{\"size\":\"A1\"},{\"size\":\"A2\"},{\"size\":\"A3\"}],\"models\":[\"" + models[0] +
+                    "\"],\"views\":[";
+    for (int i = 0; i < 3; ++i)
+        s += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i + 1) +
+             ",\"type\":\"general\",\"sheet\":" + std::to_string(i + 1) + ",\"model\":\"" + models[i] +
+             "\",\"scale\":1.0}";
+    return s + "]}";
+}
+
+TEST_P(BatchExport, FileNamesAreComposed) {
+    struct Case {
+        const char* parts;
+        const char* separator;
+        const char* file;
+    } cases[] = {
+        {"图纸名称,sheetsize,DWGNO", "_", "work/DWG/a_A3_A-01.dwg"},
+        {"图纸名称,sheetsize,DWGNO", "--", "work/DWG/a--A3--A-01.dwg"},
+        {"图纸名称，STD,MASS", "", "work/DWG/a 是 12.500.dwg"},
+        {"图纸名称,NOPARAM,DWGNO", "nUlL", "work/DWG/aA-01.dwg"},
+    };
+    for (auto& c : cases) {
+        Host h(GetParam());
+        Shop(h);
+        Ini(h, "", c.parts, c.separator);
+        Session r = Start(h, "press BwExport\nrows drw_list 1\ncheck DWGCheck on\ncheck STPCheck on\nclick ApplyBt\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(h.exists(c.file)) << c.file << "\n" << r.text();
+        EXPECT_FALSE(h.exists("work/DWG/a.dwg")) << r.text();
+        std::string stp = std::string(c.file).replace(5, 3, "STP");
+        stp.replace(stp.size() - 3, 3, "stp");
+        EXPECT_TRUE(h.exists(stp)) << stp << "\n" << r.text();
+        EXPECT_TRUE(r.has(kDone)) << r.text();
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
+TEST_P(BatchExport, ExportsInCodeUnitOrderAndErasesFromTheFirst) {
+    Host h(GetParam());
+    h.write("work/a.prt.1", Part());
+    for (const char* d : {"B", "a", "C"}) h.write(std::string("work/") + d + ".drw.1", Drawing({"A4"}, "A.PRT"));
+    Ini(h, "", "图纸名称", "_");
+    Session r = Start(h, "press BwExport\nclick selAll\ncheck DXFCheck on\nclick ApplyBt\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    auto written = r.containing("(DXF of");
+    ASSERT_EQ(written.size(), 3u) << r.text();
+    EXPECT_NE(written[0].find("B.DRW"), std::string::npos) << r.text();
+    EXPECT_NE(written[1].find("C.DRW"), std::string::npos) << r.text();
+    EXPECT_NE(written[2].find("A.DRW"), std::string::npos) << r.text();
+    EXPECT_EQ(r.starting("erased not displayed").size(), 1u) << r.text();
+    EXPECT_TRUE(r.has(kDone)) << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+TEST_P(BatchExport, NoSelectionAsksForOne) {
+    Host h(GetParam());
+    Shop(h);
+    Session r = Start(h, "press BwExport\ncheck DWGCheck on\nclick ApplyBt\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("box product \"\\t\\t请先选择需要导出的工程图\\t\\t\" caption \"Brasswork 设计工具\"")) << r.text();
+    EXPECT_FALSE(h.exists("work/DWG")) << r.text();
+}
+
+TEST_P(BatchExport, SeveralSheets) {
+    struct Case {
+        bool multi;
+        std::vector<std::string> files;
+    } cases[] = {
+        {false, {"work/DWG/m_A1-1.dwg", "work/DWG/m_A1-2.dwg", "work/DWG/m_A1-3.dwg", "work/PDF/m_A1.pdf"}},
+        {true, {"work/DWG/A_A1.dwg", "work/DWG/B_A2.dwg", "work/DWG/A_A3.dwg", "work/PDF/A_A1.pdf", "work/PDF/B_A2.pdf",
+                "work/PDF/A_A3.pdf", "work/bwdop.dop"}},
+    };
+    for (auto& c : cases) {
+        Host h(GetParam());
+        Shop(h);
+        h.write("work/m.drw.1", ThreeSheets({"A.PRT", "B.PRT", "A.PRT"}));
+        Ini(h, "", "图纸名称,sheetsize", "_");
+        Session r = Start(h, std::string("press BwExport\nrows drw_list 3\ncheck DWGCheck on\ncheck PDFCheck on\n") +
+                                 (c.multi ? "check MultiSheetCheck on\n" : "") +
+                                 "click ApplyBt\nclose\nshow drawing M.DRW\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        for (auto& f : c.files) EXPECT_TRUE(h.exists(f)) << f << "\n" << r.text();
+        EXPECT_FALSE(h.exists("work/DWG/m.dwg")) << r.text();
+        EXPECT_FALSE(h.exists("work/PDF/m.pdf")) << r.text();
+        EXPECT_EQ(r.starting("2d export data model-space sheet").size(), 3u) << r.text();
+        if (c.multi) {
+            EXPECT_FALSE(r.containing("current-sheet 3").empty()) << r.text();
+        }
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, BatchExport, ::testing::ValuesIn(bwtest::deliverables()));
+
+}  // namespace
