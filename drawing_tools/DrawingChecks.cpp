@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwVisit.h"
 
 namespace {
@@ -25,23 +26,6 @@ const wchar_t* const kFormatsReplaced = L"当前工作目录中工程图图框�
 const wchar_t* const kFormatNotRetrieved = L"新图框无法检索，工程图未作更改。";
 const double kScaleTolerance = 1e-7;
 
-#if PRO_TK_LEVEL >= 509
-ProError ModelRetrieve(const wchar_t* name, ProMdlfileType type, ProMdl* model) {
-    return ProMdlnameRetrieve(name, type, model);
-}
-ProError FileOpen(const wchar_t* title, const wchar_t* filter, const wchar_t* start, ProPath chosen) {
-    return ProFileMdlnameOpen(title, filter, NULL, NULL, start, NULL, chosen);
-}
-ProError FileNameGet(const wchar_t* path, ProMdlName name) { return ProFileMdlnameParse(path, NULL, name, NULL, NULL); }
-#else
-ProError ModelRetrieve(const wchar_t* name, ProMdlfileType type, ProMdl* model) {
-    return ProMdlRetrieve(name, type, model);
-}
-ProError FileOpen(const wchar_t* title, const wchar_t* filter, const wchar_t* start, ProPath chosen) {
-    return ProFileOpen(title, filter, NULL, NULL, start, NULL, chosen);
-}
-ProError FileNameGet(const wchar_t* path, ProName name) { return ProFilenameParse(path, NULL, name, NULL, NULL); }
-#endif
 
 // The "*.drw" files of the working directory (latest versions, full paths).
 // Both lists are the caller's to free with DrawingListFree, also when empty.

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwVisit.h"
 
 namespace {
@@ -21,44 +22,6 @@ const wchar_t* const kNotConfigured = L"\t当前所选模板未配置，请在 B
 const wchar_t* const kNotRetrievable = L"当前模板无法检索，请检查模板设置是否正确。\n";
 const wchar_t* const kNoDrawing = L"\t同名工程图打开失败，请确认该模型工程图在当前工作目录是否存在。\t";
 
-#if PRO_TK_LEVEL >= 509
-ProError ModelRetrieve(const wchar_t* name, ProMdlfileType type, ProMdl* model) {
-    return ProMdlnameRetrieve(name, type, model);
-}
-ProError WindowCreate(const wchar_t* name, ProType type, int* window) {
-    return ProObjectwindowMdlnameCreate(name, type, window);
-}
-ProError FileOpen(const wchar_t* title, const wchar_t* filter, const wchar_t* start, ProPath chosen) {
-    return ProFileMdlnameOpen(title, filter, NULL, NULL, start, NULL, chosen);
-}
-ProError FileNameGet(const wchar_t* path, ProMdlName name) { return ProFileMdlnameParse(path, NULL, name, NULL, NULL); }
-// The record the drawing is made for: name and extension of the model.
-void ModelRecordFill(ProMdl model, ProModel* record) {
-    ProMdlName name = {0};
-    ProMdlExtension extension = {0};
-    ProMdlMdlnameGet(model, name);
-    ProMdlExtensionGet(model, extension);
-    ProWstringCopy(name, record->name, PRO_VALUE_UNUSED);
-    ProWstringCopy(extension, record->type, PRO_VALUE_UNUSED);
-}
-#else
-ProError ModelRetrieve(const wchar_t* name, ProMdlfileType type, ProMdl* model) {
-    return ProMdlRetrieve(name, type, model);
-}
-ProError WindowCreate(const wchar_t* name, ProType type, int* window) {
-    return ProObjectwindowCreate(name, type, window);
-}
-ProError FileOpen(const wchar_t* title, const wchar_t* filter, const wchar_t* start, ProPath chosen) {
-    return ProFileOpen(title, filter, NULL, NULL, start, NULL, chosen);
-}
-ProError FileNameGet(const wchar_t* path, ProName name) { return ProFilenameParse(path, NULL, name, NULL, NULL); }
-void ModelRecordFill(ProMdl model, ProModel* record) {
-    ProMdldata data;
-    if (ProMdlDataGet(model, &data) != PRO_TK_NO_ERROR) return;
-    ProWstringCopy(data.name, record->name, PRO_VALUE_UNUSED);
-    ProWstringCopy(data.type, record->type, PRO_VALUE_UNUSED);
-}
-#endif
 
 // The model a new drawing is for; a manufacturing model stands for its assembly.
 ProMdl ToolModel(ProMdl model) {

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwTweViews.h"
 #include "BwVisit.h"
 
@@ -26,35 +27,6 @@ const double kGap = 50.0;
 const double kTolerance = 0.001;
 const double kSecondSetOffset = 200.0;
 
-#if PRO_TK_LEVEL >= 509
-ProError ModelRetrieve(const wchar_t* name, ProMdlfileType type, ProMdl* model) {
-    return ProMdlnameRetrieve(name, type, model);
-}
-ProError WindowCreate(const wchar_t* name, ProType type, int* window) {
-    return ProObjectwindowMdlnameCreate(name, type, window);
-}
-void ModelRecordFill(ProMdl model, ProModel* record) {
-    ProMdlName name = {0};
-    ProMdlExtension extension = {0};
-    ProMdlMdlnameGet(model, name);
-    ProMdlExtensionGet(model, extension);
-    ProWstringCopy(name, record->name, PRO_VALUE_UNUSED);
-    ProWstringCopy(extension, record->type, PRO_VALUE_UNUSED);
-}
-#else
-ProError ModelRetrieve(const wchar_t* name, ProMdlfileType type, ProMdl* model) {
-    return ProMdlRetrieve(name, type, model);
-}
-ProError WindowCreate(const wchar_t* name, ProType type, int* window) {
-    return ProObjectwindowCreate(name, type, window);
-}
-void ModelRecordFill(ProMdl model, ProModel* record) {
-    ProMdldata data;
-    if (ProMdlDataGet(model, &data) != PRO_TK_NO_ERROR) return;
-    ProWstringCopy(data.name, record->name, PRO_VALUE_UNUSED);
-    ProWstringCopy(data.type, record->type, PRO_VALUE_UNUSED);
-}
-#endif
 
 // The preselected part or assembly, else the current model; a manufacturing
 // model stands for its assembly. False after a message or without a model.

@@ -37,8 +37,7 @@ BOOL ParamValueText(const ProParamvalue& value, CString& text);
 // model has no such parameter or its value has no text.
 BOOL ModelParamText(ProMdl model, const wchar_t* name, CString& text);
 
-// Model of that name and type, retrieved (or found in session) by the host.
-ProError ModelRetrieve(const wchar_t* name, ProMdlType type, ProMdl* model);
+#include "BwLevel.h"  // ModelRetrieve
 
 // ---- table helpers ---------------------------------------------------------
 // Deletes every row of a table.

@@ -16,6 +16,7 @@
 #include <cwchar>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwVisit.h"
 
 namespace {
@@ -49,9 +50,6 @@ const int NewModelNameMax = 32;
 ProError TemplateLoad(ProPath path, ProMdlfileType type, ProMdl* model) {
     return ProMdlFiletypeLoad(path, type, PRO_B_FALSE, model);
 }
-ProError ModelRetrieve(const wchar_t* name, ProMdlfileType type, ProMdl* model) {
-    return ProMdlnameRetrieve(name, type, model);
-}
 ProError ModelCopy(ProMdl source, const wchar_t* name, ProMdl* copy) { return ProMdlnameCopy(source, name, copy); }
 ProError AsmReferenceSet(ProAsmcompconstraint constraint, ProSelection reference) {
     return ProAsmcompconstraintAsmreferenceSet(constraint, reference, PRO_DATUM_SIDE_YELLOW);
@@ -62,9 +60,6 @@ ProError CompReferenceSet(ProAsmcompconstraint constraint, ProSelection referenc
 #else
 ProError TemplateLoad(ProPath path, ProMdlfileType type, ProMdl* model) {
     return ProMdlLoad(path, type, PRO_B_FALSE, model);
-}
-ProError ModelRetrieve(const wchar_t* name, ProMdlfileType type, ProMdl* model) {
-    return ProMdlRetrieve(name, type, model);
 }
 ProError ModelCopy(ProMdl source, const wchar_t* name, ProMdl* copy) { return ProMdlCopy(source, name, copy); }
 ProError AsmReferenceSet(ProAsmcompconstraint constraint, ProSelection reference) {

@@ -37,14 +37,6 @@ BOOL ModelParamText(ProMdl model, const wchar_t* name, CString& text) {
     return ParamValueText(value, text);
 }
 
-ProError ModelRetrieve(const wchar_t* name, ProMdlType type, ProMdl* model) {
-#if PRO_TK_LEVEL >= 509
-    return ProMdlnameRetrieve(name, type, model);
-#else
-    return ProMdlRetrieve(name, type, model);
-#endif
-}
-
 void TableRowsDeleteAll(const char* dialog, const char* table) {
     NameArray rows;
     ProUITableRownamesGet(dialog, table, &rows.count, &rows.names);
