@@ -52,6 +52,9 @@ void BomExportAction(char* dialog, char* component, ProAppData appdata);
 // releases the one before; everything is released when the object ends.
 #include <afxdisp.h>
 
+#include <string>
+#include <vector>
+
 struct ExcelBook {
     COleDispatchDriver app, books, book, sheets, sheet;
     ~ExcelBook();
@@ -74,6 +77,13 @@ void ExcelCellPut(ExcelBook& excel, int column, int row, const CString& text, BO
 void ExcelSaveCopy(ExcelBook& excel, const CString& path);
 // Releases every reference but the application's, quits, releases it.
 void ExcelQuit(ExcelBook& excel);
+// Writes a dialog table into a new workbook at `path` and opens it: refuses a
+// file another program holds open, starts Excel, writes the title and label
+// rows and, per table row, the cells of `columns` (by name; empty: "num" and
+// "param1".. for every label), shaded where the dialog shades them when
+// `shade` is set. Every failure shows its message and writes nothing.
+void ExcelTableExport(const char* dialog, const char* table, const CString& title, const CString& path,
+                      const std::vector<std::string>& columns, BOOL shade);
 // TRUE when another program holds the file open (access denied or sharing
 // violation on an exclusive probe).
 BOOL ExcelTargetHeldOpen(const CString& path);

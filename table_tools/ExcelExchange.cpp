@@ -1,6 +1,10 @@
 // The Excel exchange of the table tools: Excel is started invisible for one
 // export or import, driven late-bound by dispatch identifiers, one cell range
 // per value, and quit afterwards.
+#include <shellapi.h>
+
+#include <cstdio>
+
 #include "Brasswork.h"
 #include "BwTables.h"
 
@@ -178,4 +182,65 @@ BOOL ExcelTargetHeldOpen(const CString& path) {
     }
     CloseHandle(probe);
     return FALSE;
+}
+
+void ExcelTableExport(const char* dialog, const char* table, const CString& title, const CString& path,
+                      const std::vector<std::string>& columns, BOOL shade) {
+    if (ExcelTargetHeldOpen(path)) {
+        MessageText = path + L"文件已在excel打开，请关闭后重试";
+        ProductMessageBox(MessageText);
+        return;
+    }
+    CStringArray labels;
+    {
+        LabelArray column_labels;
+        ProUITableColumnlabelsGet(dialog, table, &column_labels.count, &column_labels.labels);
+        for (int j = 0; j < column_labels.count; ++j) labels.Add(column_labels.labels[j]);
+    }
+    int rows = 0;
+    {
+        LabelArray row_labels;
+        ProUITableRowlabelsGet(dialog, table, &row_labels.count, &row_labels.labels);
+        rows = row_labels.count;
+    }
+    std::vector<std::string> cells = columns;
+    if (cells.empty()) {
+        for (int j = 0; j < labels.GetSize(); ++j) cells.push_back(j == 0 ? "num" : "param" + std::to_string(j));
+    }
+
+    ExcelBook excel;
+    if (!ExcelStart(excel)) {
+        AfxMessageBox(L"创建Excel失败");
+        return;
+    }
+    try {
+        ExcelNewWorkbook(excel);
+        if (labels.GetSize() > 26) {
+            AfxMessageBox(L"bom表格列数不得大于26列");
+            // Nothing is saved; the invisible instance is not left running.
+            ExcelQuit(excel);
+            return;
+        }
+        ExcelTitleRow(excel, title, labels.GetSize());
+        ExcelLabelRow(excel, labels);
+        for (int k = 1; k <= rows; ++k) {
+            char row[32];
+            std::snprintf(row, sizeof row, "%d", k);
+            for (size_t j = 0; j < cells.size(); ++j) {
+                HostText text;
+                ProUITableCellLabelGet(dialog, table, row, cells[j].c_str(), &text.text);
+                ProUIColor colour = 0;
+                if (shade) ProUITableCellBackgroundColorGet(dialog, table, row, cells[j].c_str(), &colour);
+                ExcelCellPut(excel, static_cast<int>(j), k + 2, text.text ? text.text : L"", colour == 17);
+            }
+        }
+        ExcelSaveCopy(excel, path);
+        ExcelQuit(excel);
+    } catch (COleDispatchException* e) {
+        e->Delete();
+        ExcelQuit(excel);
+        AfxMessageBox(L"导出Excel失败");
+        return;
+    }
+    ShellExecuteW(NULL, L"open", path, NULL, NULL, SW_SHOWNORMAL);
 }

@@ -47,59 +47,7 @@ void RenameExportAction(char*, char*, ProAppData) {
     if (!chosen[0]) return;
     CString path(chosen);
 
-    if (ExcelTargetHeldOpen(path)) {
-        MessageText = path + L"文件已在excel打开，请关闭后重试";
-        ProductMessageBox(MessageText);
-        return;
-    }
-
-    CStringArray labels;
-    {
-        LabelArray columns;
-        ProUITableColumnlabelsGet(kDialog, kTable, &columns.count, &columns.labels);
-        for (int j = 0; j < columns.count; ++j) labels.Add(columns.labels[j]);
-    }
-    int rows = 0;
-    {
-        LabelArray row_labels;
-        ProUITableRowlabelsGet(kDialog, kTable, &row_labels.count, &row_labels.labels);
-        rows = row_labels.count;
-    }
-
-    ExcelBook excel;
-    if (!ExcelStart(excel)) {
-        AfxMessageBox(L"创建Excel失败");
-        return;
-    }
-    try {
-        ExcelNewWorkbook(excel);
-        int columns = labels.GetSize();
-        if (columns > 26) {
-            AfxMessageBox(L"bom表格列数不得大于26列");
-            // Nothing is saved; the invisible instance is not left running.
-            ExcelQuit(excel);
-            return;
-        }
-        ExcelTitleRow(excel, title, columns);
-        ExcelLabelRow(excel, labels);
-        for (int k = 1; k <= rows; ++k) {
-            char row[32];
-            std::snprintf(row, sizeof row, "%d", k);
-            for (int j = 0; j < 4; ++j) {
-                HostText text;
-                ProUITableCellLabelGet(kDialog, kTable, row, kColumns[j], &text.text);
-                ExcelCellPut(excel, j, k + 2, text.text ? text.text : L"", FALSE);
-            }
-        }
-        ExcelSaveCopy(excel, path);
-        ExcelQuit(excel);
-    } catch (COleDispatchException* e) {
-        e->Delete();
-        ExcelQuit(excel);
-        AfxMessageBox(L"导出Excel失败");
-        return;
-    }
-    ShellExecuteW(NULL, L"open", path, NULL, NULL, SW_SHOWNORMAL);
+    ExcelTableExport(kDialog, kTable, title, path, {kColumns[0], kColumns[1], kColumns[2], kColumns[3]}, FALSE);
 }
 
 void RenameImportAction(char*, char*, ProAppData) {
