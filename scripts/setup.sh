@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
           libxlsxwriter-dev libminizip-dev python3 python3-openpyxl)
+# Excel 97-2003 workbooks: read with libfreexl and libgsf, written for the tests with xlwt.
+packages+=(libfreexl-dev libgsf-1-dev python3-xlwt)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

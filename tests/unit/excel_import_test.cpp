@@ -24,10 +24,23 @@ std::string shown(const VARIANT& v) {
     }
 }
 
+constexpr DISPID kName = 0x6E;
+
 struct Read {
-    long used_rows = 0;
+    long used_rows = 0, used_columns = 0;
+    long sheets = 0;
+    std::string active;  // the active sheet's name
     std::vector<std::vector<std::string>> cells;  // rows 1..used_rows, columns 1..4
+    bool operator==(const Read&) const = default;
 };
+
+void PrintTo(const Read& r, std::ostream* os) {
+    *os << r.sheets << " sheets, active " << r.active << ", used " << r.used_rows << "x" << r.used_columns;
+    for (const auto& row : r.cells) {
+        *os << "\n ";
+        for (const auto& c : row) *os << " [" << c << "]";
+    }
+}
 
 // The import's call sequence; every reference released on every path.
 Read import(const std::wstring& path) {
@@ -46,9 +59,15 @@ Read import(const std::wstring& path) {
         worksheets.AttachDispatch(exceltest::get_object(book, exceltest::kWorksheets));
         sheet.AttachDispatch(exceltest::get_object(book, exceltest::kActiveSheet));
         {
+            worksheets.InvokeHelper(exceltest::kCount, DISPATCH_PROPERTYGET, VT_I4, &out.sheets, exceltest::kNone);
+            CString name;
+            sheet.InvokeHelper(kName, DISPATCH_PROPERTYGET, VT_BSTR, &name, exceltest::kNone);
+            out.active = sim::utf8(name.str());
             COleDispatchDriver used(exceltest::get_object(sheet, exceltest::kUsedRange));
             COleDispatchDriver rows(exceltest::get_object(used, exceltest::kRows));
             rows.InvokeHelper(exceltest::kCount, DISPATCH_PROPERTYGET, VT_I4, &out.used_rows, exceltest::kNone);
+            COleDispatchDriver columns(exceltest::get_object(used, exceltest::kColumns));
+            columns.InvokeHelper(exceltest::kCount, DISPATCH_PROPERTYGET, VT_I4, &out.used_columns, exceltest::kNone);
         }
         cells.AttachDispatch(exceltest::get_object(sheet, exceltest::kCells));
         static const BYTE item[] = VTS_I4 VTS_I4;
@@ -184,6 +203,209 @@ TEST_F(ExcelTest, OpenRefusesAFileHeldExclusively) {
     EXPECT_NE(error.find("being used by another program"), std::string::npos) << error;
     winsim::unlock_file(at("foreign.xlsx"));
     EXPECT_EQ(import(win("foreign.xlsx")).used_rows, 4);
+}
+
+// The same workbook written by xlwt as an Excel 97-2003 file and by openpyxl
+// as an .xlsx file: Chinese texts, numbers, booleans, an error value, a date,
+// a merged title, a formatted empty cell and three sheets, the second active.
+const char* kTwins = R"(import sys, datetime, xlwt, openpyxl
+from openpyxl.styles import PatternFill
+d = sys.argv[1]
+xb = xlwt.Workbook(encoding='utf-8')
+x0 = xb.add_sheet('Other'); x0.write(0, 0, 'not this sheet')
+xs = xb.add_sheet('数据')
+xs.write_merge(0, 0, 0, 3, 'A 重命名', xlwt.easyxf('font: bold on; pattern: pattern solid, fore_colour yellow'))
+for c, t in enumerate(['序号', '原名称', '类型', '新名称']): xs.write(1, c, t)
+for c, v in enumerate([1, 'P', 'prt', 1234]): xs.write(2, c, v)
+for c, v in enumerate([2, 'Q', 'prt', 12.75]): xs.write(3, c, v)
+xs.write(4, 0, True); xs.write(4, 1, False); xs.row(4).set_cell_error(2, '#DIV/0!'); xs.write(4, 3, -0.5)
+xs.write(5, 0, datetime.date(2024, 1, 5), xlwt.easyxf(num_format_str='YYYY-MM-DD')); xs.write(5, 1, 3.5e20)
+xs.write(6, 5, None, xlwt.easyxf('pattern: pattern solid, fore_colour red'))
+xb.add_sheet('Third')
+xb.active_sheet = 1; xs.set_selected(True); x0.set_selected(False)
+xb.save(d + '/twin.xls')
+ob = openpyxl.Workbook()
+o0 = ob.active; o0.title = 'Other'; o0['A1'] = 'not this sheet'
+os_ = ob.create_sheet('数据')
+os_.append(['A 重命名']); os_['A1'].fill = PatternFill('solid', fgColor='FFFF00'); os_.merge_cells('A1:D1')
+os_.append(['序号', '原名称', '类型', '新名称'])
+os_.append([1, 'P', 'prt', 1234]); os_.append([2, 'Q', 'prt', 12.75])
+os_.append([True, False, '#DIV/0!', -0.5]); os_.append([datetime.date(2024, 1, 5), 3.5e20])
+os_['F7'].fill = PatternFill('solid', fgColor='FF0000')
+ob.create_sheet('Third')
+ob.active = 1
+ob.save(d + '/twin.xlsx')
+# Damaged copies: cut in half, the workbook stream renamed away, a cell moved past column XFD.
+import struct
+b = open(d + '/twin.xls', 'rb').read()
+open(d + '/truncated.xls', 'wb').write(b[:len(b) // 2])
+open(d + '/nostream.xls', 'wb').write(b.replace('Workbook'.encode('utf-16-le'), 'Notebook'.encode('utf-16-le')))
+far = bytearray(b); i = far.find(struct.pack('<d', 3.5e20)); far[i - 4:i - 2] = struct.pack('<H', 0x4000)
+open(d + '/farcolumn.xls', 'wb').write(far)
+print('ok')
+)";
+
+TEST_F(ExcelTest, ExcelNinetySevenWorkbookReadsAsItsXlsxTwin) {
+    ASSERT_EQ(exceltest::run_python(dir, kTwins, dir), "ok\n");
+    Read xls = import(win("twin.xls"));
+    Read xlsx = import(win("twin.xlsx"));
+    EXPECT_EQ(xls, xlsx);
+    EXPECT_EQ(xls.sheets, 3);
+    EXPECT_EQ(xls.active, "数据");
+    EXPECT_EQ(xls.used_rows, 7);
+    EXPECT_EQ(xls.used_columns, 6);  // the formatted empty cell F7 counts
+    ASSERT_EQ(xls.cells.size(), 7u);
+    EXPECT_EQ(xls.cells[0], (std::vector<std::string>{"BSTR A 重命名", "EMPTY", "EMPTY", "EMPTY"}));
+    EXPECT_EQ(xls.cells[1], (std::vector<std::string>{"BSTR 序号", "BSTR 原名称", "BSTR 类型", "BSTR 新名称"}));
+    EXPECT_EQ(xls.cells[2], (std::vector<std::string>{"R8 1", "BSTR P", "BSTR prt", "R8 1234"}));
+    EXPECT_EQ(xls.cells[3], (std::vector<std::string>{"R8 2", "BSTR Q", "BSTR prt", "R8 12.75"}));
+    EXPECT_EQ(xls.cells[4], (std::vector<std::string>{"BOOL true", "BOOL false", "EMPTY", "R8 -0.5"}));
+    EXPECT_EQ(xls.cells[5], (std::vector<std::string>{"R8 45296", "R8 3.5e+20", "EMPTY", "EMPTY"}));
+    EXPECT_EQ(excelsim::running_instances(), 0);
+}
+
+TEST_F(ExcelTest, DamagedExcelNinetySevenWorkbooksAreRefused) {
+    ASSERT_EQ(exceltest::run_python(dir, kTwins, dir), "ok\n");
+    exceltest::write_bytes(at("text.xls"), "just some text\n");
+    struct Case {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"truncated.xls", "the compound file is damaged"},
+        {"nostream.xls", "no workbook in the compound file"},
+        {"farcolumn.xls", "a cell lies right of column XFD"},
+        {"text.xls", "not a zip container"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string error;
+        try {
+            import(win(c.file));
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find("file format or file extension is not valid"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_TRUE(sim::live_counts().empty());
+        EXPECT_EQ(excelsim::running_instances(), 0);
+    }
+}
+
+// A sheet as wide and as long as Excel's grid: 20,000 formatted empty cells in
+// column XFD and a value in its last cell. Kept cell by cell, it opens, saves
+// and opens again with the same values.
+const char* kFar = R"(import sys, zipfile, openpyxl
+from openpyxl.styles import PatternFill
+d = sys.argv[1]
+wb = openpyxl.Workbook(); ws = wb.active
+fill = PatternFill('solid', fgColor='FF0000')
+for r in range(1, 20001): ws.cell(row=r, column=16384).fill = fill
+ws['A2'] = 'first'; ws.cell(row=1048576, column=16384, value='last')
+wb.save(d + '/far.xlsx')
+def book(name, rows, merges=''):
+    with zipfile.ZipFile(d + '/' + name, 'w') as z:
+        z.writestr('_rels/.rels', '<Relationships><Relationship Id="rId1" Type="x/officeDocument" Target="xl/workbook.xml"/></Relationships>')
+        z.writestr('xl/workbook.xml', '<workbook><sheets><sheet name="S" r:id="rId1"/></sheets></workbook>')
+        z.writestr('xl/_rels/workbook.xml.rels', '<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+        z.writestr('xl/worksheets/sheet1.xml', '<worksheet><sheetData>' + rows + '</sheetData>' + merges + '</worksheet>')
+book('lastrow.xlsx', '<row r="1048576"><c r="XFD1048576"><v>7</v></c></row>')
+book('row.xlsx', '<row r="1048577"><c><v>1</v></c></row>')
+book('nextrow.xlsx', '<row r="1048576"/><row><c><v>1</v></c></row>')
+book('column.xlsx', '<row r="1"><c r="XFE1"><v>1</v></c></row>')
+book('nextcolumn.xlsx', '<row r="1"><c r="XFD1"><v>1</v></c><c><v>2</v></c></row>')
+book('merge.xlsx', '<row r="1"><c r="A1"><v>1</v></c></row>', '<mergeCells><mergeCell ref="A1:XFE2"/></mergeCells>')
+print('ok')
+)";
+
+struct Far {
+    long used_rows = 0, used_columns = 0;
+    std::vector<std::string> values;  // A2, XFD1, XFD20000, XFD20001, XFD1048576
+};
+
+// Opens the file, reads the used range and a few cells, and saves a copy when asked.
+Far open_far(const std::wstring& path, const std::wstring& copy = L"") {
+    Far out;
+    COleDispatchDriver app, books, book, sheet;
+    if (!app.CreateDispatch(L"Excel.Application")) throw std::runtime_error("Excel does not start");
+    try {
+        books.AttachDispatch(exceltest::get_object(app, exceltest::kWorkbooks));
+        static const BYTE open_parms[] = VTS_VARIANT;
+        COleVariant file(path.c_str());
+        LPDISPATCH b = nullptr;
+        books.InvokeHelper(exceltest::kOpen, DISPATCH_METHOD, VT_DISPATCH, &b, open_parms, &file);
+        book.AttachDispatch(b);
+        sheet.AttachDispatch(exceltest::get_object(book, exceltest::kActiveSheet));
+        COleDispatchDriver used(exceltest::get_object(sheet, exceltest::kUsedRange));
+        COleDispatchDriver rows(exceltest::get_object(used, exceltest::kRows));
+        rows.InvokeHelper(exceltest::kCount, DISPATCH_PROPERTYGET, VT_I4, &out.used_rows, exceltest::kNone);
+        COleDispatchDriver columns(exceltest::get_object(used, exceltest::kColumns));
+        columns.InvokeHelper(exceltest::kCount, DISPATCH_PROPERTYGET, VT_I4, &out.used_columns, exceltest::kNone);
+        for (const wchar_t* a : {L"A2", L"XFD1", L"XFD20000", L"XFD20001", L"XFD1048576"}) {
+            COleDispatchDriver cell(exceltest::range(sheet, a, a));
+            COleVariant value;
+            cell.InvokeHelper(exceltest::kValue2, DISPATCH_PROPERTYGET, VT_VARIANT, &value, exceltest::kNone);
+            out.values.push_back(shown(value));
+        }
+        if (!copy.empty()) {
+            static const BYTE parms[] = VTS_BSTR;
+            book.InvokeHelper(exceltest::kSaveCopyAs, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, copy.c_str());
+        }
+        exceltest::put_bool(book, exceltest::kSaved, TRUE);
+    } catch (COleDispatchException* e) {
+        std::string what = sim::utf8(e->m_strDescription.str());
+        e->Delete();
+        sheet.ReleaseDispatch();
+        book.ReleaseDispatch();
+        books.ReleaseDispatch();
+        app.InvokeHelper(exceltest::kQuit, DISPATCH_METHOD, VT_EMPTY, nullptr, exceltest::kNone);
+        throw std::runtime_error(what);
+    }
+    sheet.ReleaseDispatch();
+    book.ReleaseDispatch();
+    books.ReleaseDispatch();
+    app.InvokeHelper(exceltest::kQuit, DISPATCH_METHOD, VT_EMPTY, nullptr, exceltest::kNone);
+    return out;
+}
+
+TEST_F(ExcelTest, FarAndWideSheetKeepsOnlyItsCells) {
+    ASSERT_EQ(exceltest::run_python(dir, kFar, dir), "ok\n");
+    const std::vector<std::string> values = {"BSTR first", "EMPTY", "EMPTY", "EMPTY", "BSTR last"};
+    Far far = open_far(win("far.xlsx"), win("copy.xlsx"));
+    EXPECT_EQ(far.used_rows, 1048576);
+    EXPECT_EQ(far.used_columns, 16384);
+    EXPECT_EQ(far.values, values);
+    // Formats of an opened file are not read, so only the values come back.
+    EXPECT_EQ(open_far(win("copy.xlsx")).values, values);
+    Far last = open_far(win("lastrow.xlsx"));
+    EXPECT_EQ(last.used_rows, 1);
+    EXPECT_EQ(last.used_columns, 1);
+    EXPECT_EQ(last.values.back(), "R8 7");
+}
+
+TEST_F(ExcelTest, CellsPastTheGridAreRefusedAsMalformed) {
+    ASSERT_EQ(exceltest::run_python(dir, kFar, dir), "ok\n");
+    struct Case {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"row.xlsx", "bad row number '1048577'"},
+        {"nextrow.xlsx", "too many rows"},
+        {"column.xlsx", "bad cell reference 'XFE1'"},
+        {"nextcolumn.xlsx", "too many columns"},
+        {"merge.xlsx", "bad merged area 'A1:XFE2'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string error;
+        try {
+            open_far(win(c.file));
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find("file format or file extension is not valid"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(excelsim::running_instances(), 0);
+    }
 }
 
 }  // namespace

@@ -5,29 +5,32 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "model.h"
 
 namespace excelsim {
 
+Cell& Sheet::at(int r, int c) {
+    if (r < 1 || r > kMaxRows || c < 1 || c > kMaxCols)
+        throw ExcelError(kAppDefinedError, "the cell " + std::to_string(r) + "," + std::to_string(c) + " is outside the sheet");
+    return rows[r][c];
+}
+
 Rect Sheet::used() const {
     int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
-    for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
-        const auto& row = rows[r - 1];
-        for (int c = 1; c <= static_cast<int>(row.size()); ++c) {
-            const Cell& cell = row[c - 1];
+    for (const auto& [r, row] : rows)
+        for (const auto& [c, cell] : row) {
             if (cell.kind == Cell::Empty && !cell.has_format) continue;
             if (!r1) {
                 r1 = r;
                 c1 = c;
-                r2 = r;
                 c2 = c;
             }
             c1 = std::min(c1, c);
             c2 = std::max(c2, c);
             r2 = r;
         }
-    }
     if (!r1) return Rect{};
     return Rect{r1, c1, r2, c2};
 }

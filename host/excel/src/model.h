@@ -74,7 +74,9 @@ struct Book;
 struct Sheet {
     std::wstring name;
     Book* book = nullptr;
-    std::vector<std::vector<Cell>> rows;  // rows[r - 1][c - 1]; rows grow as cells are made
+    // Only the cells that were made are kept, so memory follows them and not
+    // the sheet's extent: rows[r][c], one-based.
+    std::map<int, std::map<int, Cell>> rows;
     std::map<int, Format> column_formats;
     Format sheet_format;
     std::vector<Rect> merges;
@@ -82,16 +84,21 @@ struct Sheet {
     std::map<int, double> row_heights;    // set by AutoFit, in points
 
     const Cell* find(int r, int c) const {
-        if (r < 1 || r > static_cast<int>(rows.size())) return nullptr;
-        const auto& row = rows[r - 1];
-        if (c < 1 || c > static_cast<int>(row.size())) return nullptr;
-        return &row[c - 1];
+        auto row = rows.find(r);
+        if (row == rows.end()) return nullptr;
+        auto cell = row->second.find(c);
+        return cell == row->second.end() ? nullptr : &cell->second;
     }
-    Cell& at(int r, int c) {
-        if (static_cast<int>(rows.size()) < r) rows.resize(r);
-        auto& row = rows[r - 1];
-        if (static_cast<int>(row.size()) < c) row.resize(c);
-        return row[c - 1];
+    // Makes the cell when needed; throws ExcelError outside the sheet.
+    Cell& at(int r, int c);
+    // Calls f(r, c, cell) for the cells made inside the area, row by row.
+    template <class F>
+    void each(const Rect& area, F f) {
+        each_in(rows, area, f);
+    }
+    template <class F>
+    void each(const Rect& area, F f) const {
+        each_in(rows, area, f);
     }
     // What the cell shows: sheet < column < cell.
     Format effective(int r, int c) const {
@@ -109,6 +116,15 @@ struct Sheet {
     }
     // Cells with a value or a format of their own; A1 alone for an empty sheet.
     Rect used() const;
+
+private:
+    template <class Rows, class F>
+    static void each_in(Rows& rows, const Rect& area, F& f) {
+        for (auto row = rows.lower_bound(area.r1); row != rows.end() && row->first <= area.r2; ++row)
+            for (auto cell = row->second.lower_bound(area.c1); cell != row->second.end() && cell->first <= area.c2;
+                 ++cell)
+                f(row->first, cell->first, cell->second);
+    }
 };
 
 struct Book {
@@ -147,6 +163,12 @@ void write_xlsx(const Book& book, const std::string& linux_path);
 // Reads the values and merged areas of every sheet. Throws ExcelError for a
 // file that is not an .xlsx workbook.
 std::unique_ptr<Book> read_xlsx(const std::string& linux_path);
+// The same for an Excel 97-2003 workbook (.xls).
+std::unique_ptr<Book> read_xls(const std::string& linux_path);
+// What Workbooks.Open reads: a compound file as .xls, anything else as .xlsx
+// (Excel too goes by the content, not the extension). Throws ExcelError for a
+// file that is neither.
+std::unique_ptr<Book> read_workbook(const std::string& linux_path);
 
 // ---- text helpers ---------------------------------------------------------------
 std::string number_text(double d);  // as the General format shows it

@@ -411,17 +411,11 @@ void check_size(const Rect& r) {
 void apply(Sheet& sheet, const Rect& r, const std::function<void(Format&)>& set) {
     sheet.book->saved = false;
     auto existing = [&](int row_lo, int row_hi, int col_lo, int col_hi) {
-        int last_row = std::min<int>(row_hi, static_cast<int>(sheet.rows.size()));
-        for (int row = row_lo; row <= last_row; ++row) {
-            auto& cells = sheet.rows[row - 1];
-            int last_col = std::min<int>(col_hi, static_cast<int>(cells.size()));
-            for (int col = col_lo; col <= last_col; ++col) {
-                Cell& cell = cells[col - 1];
-                if (cell.kind == Cell::Empty && !cell.has_format) continue;
-                cell.has_format = true;
-                set(cell.format);
-            }
-        }
+        sheet.each(Rect{row_lo, col_lo, row_hi, col_hi}, [&](int, int, Cell& cell) {
+            if (cell.kind == Cell::Empty && !cell.has_format) return;
+            cell.has_format = true;
+            set(cell.format);
+        });
     };
     if (r.whole_columns() && r.whole_rows()) {
         set(sheet.sheet_format);
@@ -840,38 +834,28 @@ void RangeObject::merge(bool across) const {
 void RangeObject::autofit() const {
     if (mode_ == Mode::Cells) excel_error("AutoFit method of Range class failed");
     Sheet& s = *sheet_;
-    int last_row = std::min<int>(rect_.r2, static_cast<int>(s.rows.size()));
     if (mode_ == Mode::Columns) {
         std::map<int, double> widest;
-        for (int r = rect_.r1; r <= last_row; ++r) {
-            const auto& cells = s.rows[r - 1];
-            int last_col = std::min<int>(rect_.c2, static_cast<int>(cells.size()));
-            for (int col = rect_.c1; col <= last_col; ++col) {
-                const Cell& cell = cells[col - 1];
-                if (cell.kind == Cell::Empty) continue;
-                if (const Rect* m = s.merge_at(r, col); m && !m->single()) continue;
-                Format f = s.effective(r, col);
-                std::string shown = cell.kind == Cell::Text ? cell.text
-                                    : cell.kind == Cell::Boolean ? (cell.number ? "TRUE" : "FALSE")
-                                                                  : number_text(cell.number);
-                double w = text_width(shown, f.size.value_or(kDefaultFontSize), f.bold.value_or(false));
-                double& best = widest[col];
-                best = std::max(best, w);
-            }
-        }
+        s.each(rect_, [&](int r, int col, const Cell& cell) {
+            if (cell.kind == Cell::Empty) return;
+            if (const Rect* m = s.merge_at(r, col); m && !m->single()) return;
+            Format f = s.effective(r, col);
+            std::string shown = cell.kind == Cell::Text ? cell.text
+                                : cell.kind == Cell::Boolean ? (cell.number ? "TRUE" : "FALSE")
+                                                              : number_text(cell.number);
+            double w = text_width(shown, f.size.value_or(kDefaultFontSize), f.bold.value_or(false));
+            double& best = widest[col];
+            best = std::max(best, w);
+        });
         for (auto& [col, w] : widest) s.column_widths[col] = std::min(w, 255.0);
     } else {
-        for (int r = rect_.r1; r <= last_row; ++r) {
-            const auto& cells = s.rows[r - 1];
-            double size = kDefaultFontSize;
-            bool any = false;
-            for (int col = 1; col <= static_cast<int>(cells.size()); ++col) {
-                if (cells[col - 1].kind == Cell::Empty) continue;
-                any = true;
-                size = std::max(size, s.effective(r, col).size.value_or(kDefaultFontSize));
-            }
-            if (any) s.row_heights[r] = std::round(size * 4.0 / 3.0 / 0.75) * 0.75;
-        }
+        std::map<int, double> largest;  // rows with a value, by their largest font
+        s.each(Rect{rect_.r1, 1, rect_.r2, kMaxCols}, [&](int r, int col, const Cell& cell) {
+            if (cell.kind == Cell::Empty) return;
+            auto [it, added] = largest.emplace(r, kDefaultFontSize);
+            it->second = std::max(it->second, s.effective(r, col).size.value_or(kDefaultFontSize));
+        });
+        for (auto& [r, size] : largest) s.row_heights[r] = std::round(size * 4.0 / 3.0 / 0.75) * 0.75;
     }
     s.book->saved = false;
 }
@@ -1088,7 +1072,7 @@ protected:
             if (winsim::sharing_check(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE) != ERROR_SUCCESS)
                 excel_error("Microsoft Excel cannot access the file '" + sim::utf8(path) +
                             "'. The file is being used by another program.");
-            std::shared_ptr<Book> book = read_xlsx(file);
+            std::shared_ptr<Book> book = read_workbook(file);
             book->name = name;
             for (auto& s : book->sheets) s->book = book.get();
             app_->books.push_back(book);

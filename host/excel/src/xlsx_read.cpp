@@ -378,6 +378,7 @@ void read_sheet(const Node& ws, const std::vector<std::string>& shared, Sheet& s
                         not_a_workbook(part + ": bad row number '" + *r + "'");
                     row_number = n;
                 }
+                if (row_number > kMaxRows) not_a_workbook(part + ": too many rows");
                 int col_number = 0;
                 for (const auto& c : row.children) {
                     if (c.name != "c") continue;

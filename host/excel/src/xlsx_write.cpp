@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "model.h"
@@ -70,10 +71,10 @@ double row_height(const Sheet& s, int r) {
     auto fitted = s.row_heights.find(r);
     if (fitted != s.row_heights.end()) return fitted->second;
     double size = kDefaultFontSize;
-    const auto& cells = s.rows[r - 1];
-    for (int c = 1; c <= static_cast<int>(cells.size()); ++c)
-        if (cells[c - 1].kind != Cell::Empty || cells[c - 1].has_format)
+    s.each(Rect{r, 1, r, kMaxCols}, [&](int, int c, const Cell& cell) {
+        if (cell.kind != Cell::Empty || cell.has_format)
             size = std::max(size, s.effective(r, c).size.value_or(kDefaultFontSize));
+    });
     return size > kDefaultFontSize ? std::round(size * 4.0 / 3.0 / 0.75) * 0.75 : kDefaultRowHeight;
 }
 
@@ -112,19 +113,19 @@ void write_sheet(lxw_workbook* wb, Formats& formats, const Sheet& s, Status& sta
     // the cells with their own values and formats.
     std::vector<Rect> merges = s.merges;
     std::sort(merges.begin(), merges.end(), [](const Rect& a, const Rect& b) { return a.r1 < b.r1; });
-    int last_row = static_cast<int>(s.rows.size());
-    for (const Rect& m : merges) last_row = std::max(last_row, m.r1);
+    std::set<int> row_numbers;  // rows with cells, and rows where a merged area starts
+    for (const auto& [r, cells] : s.rows) row_numbers.insert(r);
+    for (const Rect& m : merges) row_numbers.insert(m.r1);
     auto merge = merges.begin();
-    for (int r = 1; r <= last_row; ++r) {
-        static const std::vector<Cell> none;
-        const auto& cells = r <= static_cast<int>(s.rows.size()) ? s.rows[r - 1] : none;
-        double h = r <= static_cast<int>(s.rows.size()) ? row_height(s, r) : kDefaultRowHeight;
+    for (int r : row_numbers) {
+        auto cells = s.rows.find(r);
+        double h = cells != s.rows.end() ? row_height(s, r) : kDefaultRowHeight;
         if (h != kDefaultRowHeight) status(worksheet_set_row(ws, r - 1, h, nullptr));
         for (; merge != merges.end() && merge->r1 == r; ++merge)
             status(worksheet_merge_range(ws, merge->r1 - 1, merge->c1 - 1, merge->r2 - 1, merge->c2 - 1, "",
                                          formats.get(s.effective(merge->r1, merge->c1))));
-        for (int c = 1; c <= static_cast<int>(cells.size()); ++c) {
-            const Cell& cell = cells[c - 1];
+        if (cells == s.rows.end()) continue;
+        for (const auto& [c, cell] : cells->second) {
             if (cell.kind == Cell::Empty && !cell.has_format) continue;
             lxw_format* f = formats.get(s.effective(r, c));
             switch (cell.kind) {
