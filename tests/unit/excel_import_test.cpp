@@ -235,13 +235,19 @@ os_['F7'].fill = PatternFill('solid', fgColor='FF0000')
 ob.create_sheet('Third')
 ob.active = 1
 ob.save(d + '/twin.xlsx')
-# Damaged copies: cut in half, the workbook stream renamed away, a cell moved past column XFD.
+# Damaged copies: cut in half, the workbook stream renamed away, a cell moved past column XFD,
 import struct
 b = open(d + '/twin.xls', 'rb').read()
 open(d + '/truncated.xls', 'wb').write(b[:len(b) // 2])
 open(d + '/nostream.xls', 'wb').write(b.replace('Workbook'.encode('utf-16-le'), 'Notebook'.encode('utf-16-le')))
 far = bytearray(b); i = far.find(struct.pack('<d', 3.5e20)); far[i - 4:i - 2] = struct.pack('<H', 0x4000)
 open(d + '/farcolumn.xls', 'wb').write(far)
+# a sheet claiming more rows than the format has; two sheets at the same place
+huge = bytearray(b); i = huge.find(struct.pack('<HH', 0x0200, 14)); huge[i + 8:i + 12] = struct.pack('<I', 70000)
+open(d + '/huge.xls', 'wb').write(huge)
+same = bytearray(b); i = same.find(struct.pack('<H', 0x0085)); j = same.find(struct.pack('<H', 0x0085), i + 4)
+same[j + 4:j + 8] = same[i + 4:i + 8]
+open(d + '/overlap.xls', 'wb').write(same)
 print('ok')
 )";
 
@@ -274,6 +280,8 @@ TEST_F(ExcelTest, DamagedExcelNinetySevenWorkbooksAreRefused) {
         {"truncated.xls", "the compound file is damaged"},
         {"nostream.xls", "no workbook in the compound file"},
         {"farcolumn.xls", "a cell lies right of column XFD"},
+        {"huge.xls", "larger than the format's 65,536 rows by 256 columns"},
+        {"overlap.xls", "starts inside another part of the workbook"},
         {"text.xls", "not a zip container"},
     };
     for (const auto& c : cases) {

@@ -14,6 +14,7 @@
 #include <sim/host.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -164,6 +165,7 @@ public:
         if (at >= s_.size()) not_a_workbook("a sheet starts past the end of the workbook stream");
         pos_ = at;
     }
+    size_t position() const { return pos_; }
 
 private:
     const std::string& s_;
@@ -197,6 +199,11 @@ void read_sheet_records(RecordReader& in, RawSheet& sheet) {
         }
         if (depth != 1) continue;
         switch (type) {
+        case 0x0200:  // DIMENSIONS: libfreexl keeps a cell for each of them
+            need(r, 12, "dimensions");
+            if (u32(r, 4) > 65536 || u16(r, 10) > 256)
+                not_a_workbook("sheet " + sheet.name + " is larger than the format's 65,536 rows by 256 columns");
+            break;
         case 0x00FD:  // LABELSST
         case 0x0204:  // LABEL
         case 0x00D6:  // RSTRING
@@ -282,10 +289,18 @@ std::optional<RawBook> read_records(const std::string& stream) {
             book.active_tab = u16(r, 10);
         }
     }
-    for (RawSheet& s : book.sheets) {
-        if (s.type != 0) continue;
-        in.seek(s.offset);
-        read_sheet_records(in, s);
+    // Sheets follow the globals and one another; one that starts inside
+    // another would have its records read again and again.
+    std::vector<RawSheet*> by_offset;
+    for (RawSheet& s : book.sheets)
+        if (s.type == 0) by_offset.push_back(&s);
+    std::sort(by_offset.begin(), by_offset.end(), [](const RawSheet* a, const RawSheet* b) { return a->offset < b->offset; });
+    size_t end = in.position();
+    for (RawSheet* s : by_offset) {
+        if (s->offset < end) not_a_workbook("sheet " + s->name + " starts inside another part of the workbook");
+        in.seek(s->offset);
+        read_sheet_records(in, *s);
+        end = in.position();
     }
     return book;
 }
