@@ -36,9 +36,19 @@ constexpr size_t kMaxStreamBytes = 256u << 20;  // as for the parts of an .xlsx 
 // ---- the workbook stream ---------------------------------------------------------
 // The stream's bytes, or nothing when the file has no BIFF8 "Workbook" stream
 // (an Excel 5.0/95 file keeps a "Book" stream of another record layout).
+void quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
 std::optional<std::string> workbook_stream(const std::string& path) {
-    static const bool types_ready = (gsf_init(), true);
-    (void)types_ready;
+    // A damaged compound file makes libgsf complain on standard error
+    // besides failing; the failure is what counts here.
+    static const bool ready = [] {
+        gsf_init();
+        auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION);
+        g_log_set_handler("libgsf", levels, quiet, nullptr);
+        g_log_set_handler("libgsf:msole", levels, quiet, nullptr);
+        return true;
+    }();
+    (void)ready;
     GError* error = nullptr;
     GsfInput* file = gsf_input_stdio_new(path.c_str(), &error);
     if (error) g_error_free(error);
