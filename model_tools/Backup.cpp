@@ -34,7 +34,10 @@ ProError DrawingRetrieve(const wchar_t* name, ProMdl* drawing) { return ProMdlRe
 CString BackupLabel(ProMdl model, const wchar_t* name) {
     ProMdlType type = PRO_TYPE_INVALID;
     ProMdlTypeGet(model, &type);
-    const wchar_t* extension = type == PRO_ASSEMBLY ? L".ASM" : type == PRO_PART ? L".PRT" : type == PRO_DRAWING ? L".DRW" : L"";
+    const wchar_t* extension = type == PRO_ASSEMBLY ? L".ASM"
+                               : type == PRO_PART   ? L".PRT"
+                               : type == PRO_DRAWING ? L".DRW"
+                                                     : L"";
     return CString(name) + extension;
 }
 

@@ -157,7 +157,8 @@ TEST_P(Backup, WhatIsNotBackedUpIsNamed) {
         SCOPED_TRACE(c.name);
         Host h(GetParam());
         Models(h);
-        Session r = h.play("click OK\nopen a.asm\nshow workdir\nfail " + c.fail + "\npress BwBackup\nchoose ../bak\nshow workdir\n");
+        Session r = h.play("click OK\nopen a.asm\nshow workdir\nfail " + c.fail +
+                           "\npress BwBackup\nchoose ../bak\nshow workdir\n");
         ASSERT_EQ(r.status, 0) << r.text();
         EXPECT_TRUE(Files(h.root + "/bak").empty()) << r.text();
         EXPECT_FALSE(r.has(kDone)) << r.text();
