@@ -450,14 +450,28 @@ TEST_P(Rename, ExportKeepsTheOldFile) {
         Session r = Play(h, before + "open a.asm\npress BwRename\nclick BwExportTab\nchoose t.xls\nclose\n");
         ASSERT_EQ(r.status, 0) << r.text();
         EXPECT_EQ(h.read("profile/Desktop/t.xls"), "old table");
-        if (c.read_only)
-            EXPECT_TRUE(r.has("box product " + sim::q(old + "文件为只读，请取消只读属性后重试") + kCaption)) << r.text();
-        else
-            EXPECT_TRUE(r.has("box plain \"导出Excel失败\"")) << r.text();
+        std::string box = c.read_only ? "box product " + sim::q(old + "文件为只读，请取消只读属性后重试") + kCaption
+                                      : std::string("box plain \"导出Excel失败\"");
+        EXPECT_TRUE(r.has(box)) << r.text();
         EXPECT_TRUE(r.containing("文件已在excel打开").empty()) << r.text();
         EXPECT_TRUE(r.containing("asks to save").empty()) << r.text();
         NoLeak(r);
     }
+}
+
+// Excel gone in the middle of an import raises the class library's general
+// OLE exception: caught, reported, Excel quit, nothing left.
+TEST_P(Rename, ImportSurvivesExcelGoingAway) {
+    Host h(GetParam());
+    Models(h);
+    std::string book = h.root + "/in.xlsx";
+    WriteWorkbook(book, {"'t'", "'h'", "1,'P','prt','P2'"});
+    Session r = Play(h, "fail Workbooks.Open -2147417848\nopen a.asm\npress BwRename\nclick BwLoadTab\nchoose " +
+                            sim::q(book) + "\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("box plain \"导入Excel失败\"")) << r.text();
+    EXPECT_TRUE(r.has("excel quit")) << r.text();
+    NoLeak(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, Rename, ::testing::ValuesIn(bwtest::deliverables()));
