@@ -380,6 +380,8 @@ struct ExportRun {
     CStringArray parts;
     CString separator;
     CString work;  // working directory, with its trailing separator
+    std::vector<std::wstring> drawings;  // the run's drawing names: its exports' first names
+    CStringArray kept;  // exports kept under another name, relative to the working directory
 };
 
 bool CheckOn(const char* button) {
@@ -393,6 +395,39 @@ void MoveTo(const CString& folder, const CString& drawing_name, const CString& f
     CString from = folder + drawing_name + ext;
     CString to = folder + final_name + ext;
     rename(CStringA(from), CStringA(to));
+}
+
+bool PathTaken(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+// A name under which no export of the run is first written.
+bool RunNameFree(const ExportRun& run, const CString& name) {
+    for (const std::wstring& d : run.drawings)
+        if (name.CompareNoCase(d.c_str()) == 0) return false;
+    return true;
+}
+
+// One of several exports that share the drawing's name before their move.
+// When the composed name cannot be had, the export is moved on to the first
+// free numbered form of it (or of the drawing's name, when the composed one
+// cannot name a file), so the next export cannot overwrite it.
+void MoveToOrKeep(ExportRun& run, const CString& folder, const CString& drawing_name, const CString& final_name,
+                  const wchar_t* ext) {
+    CString from = folder + drawing_name + ext;
+    if (rename(CStringA(from), CStringA(folder + final_name + ext)) == 0 || !PathTaken(from)) return;
+    const CString* bases[] = {&final_name, &drawing_name};
+    for (const CString* base : bases) {
+        for (int n = 2; n < 10000; ++n) {
+            CString name;
+            name.Format(L"%s(%d)", base->GetString(), n);
+            CString to = folder + name + ext;
+            if (!RunNameFree(run, name) || PathTaken(to)) continue;
+            if (rename(CStringA(from), CStringA(to)) == 0) {
+                run.kept.Add(to.Mid(run.work.GetLength()));
+                return;
+            }
+            if (!PathTaken(to)) break;
+        }
+    }
 }
 
 CString FolderMake(const ExportRun& run, const wchar_t* name) {
@@ -434,8 +469,9 @@ void TwoDExport(Pro2dExportType type, const CString& path, ProDrawing drawing, i
 }
 
 // DWG or DXF of one drawing; false when the drawing's views cannot be
-// collected for a sheet-by-sheet export (the drawing is then skipped).
-bool TwoDFilesExport(const ExportRun& run, Pro2dExportType type, const wchar_t* folder_name, const wchar_t* ext,
+// collected for a sheet-by-sheet export (the drawing is then skipped). A
+// drawing without any view exports no sheet.
+bool TwoDFilesExport(ExportRun& run, Pro2dExportType type, const wchar_t* folder_name, const wchar_t* ext,
                      ProDrawing drawing, const CString& d, const CString& whole) {
     ProPath format = {0};
     if (ProConfigoptionGet(L"dwg_export_format", format) != PRO_TK_NO_ERROR)
@@ -452,11 +488,12 @@ bool TwoDFilesExport(const ExportRun& run, Pro2dExportType type, const wchar_t* 
             TwoDExport(type, path, drawing, i);
             CString numbered;
             numbered.Format(L"%s-%d", whole.GetString(), i);
-            MoveTo(folder, d, numbered, ext);
+            MoveToOrKeep(run, folder, d, numbered, ext);
         }
     } else if (n >= 2) {
         ProView* views = NULL;
-        if (ProDrawingViewsCollect(drawing, &views) != PRO_TK_NO_ERROR) return false;
+        ProError collected = ProDrawingViewsCollect(drawing, &views);
+        if (collected != PRO_TK_NO_ERROR && collected != PRO_TK_E_NOT_FOUND) return false;
         int count = 0;
         if (views) ProArraySizeGet(views, &count);
         for (int i = 1; i <= n; ++i) {
@@ -464,7 +501,7 @@ bool TwoDFilesExport(const ExportRun& run, Pro2dExportType type, const wchar_t* 
             if (count == 0) continue;
             CString name = SheetNameCompose(run, drawing, views, i);
             TwoDExport(type, path, drawing, i);
-            MoveTo(folder, d, name, ext);
+            MoveToOrKeep(run, folder, d, name, ext);
         }
         if (views) ProArrayFree((ProArray*)&views);
     }
@@ -485,7 +522,7 @@ ProError DrawingWindowCreate(const CString& d, int* window) {
 
 // PDF of one drawing; false when a sheet-by-sheet export finds no views
 // (the drawing's STEP and IGES files are then skipped too).
-bool PdfExport(const ExportRun& run, ProDrawing drawing, const CString& d, const CString& whole) {
+bool PdfExport(ExportRun& run, ProDrawing drawing, const CString& d, const CString& whole) {
     ProPDFOptions options = NULL;
     if (ProPDFoptionsAlloc(&options) != PRO_TK_NO_ERROR) options = NULL;
     if (options) {
@@ -529,7 +566,7 @@ bool PdfExport(const ExportRun& run, ProDrawing drawing, const CString& d, const
                 ProDrawingCurrentSheetSet((ProDrawing)shown, i);
                 CopyFileW(profile_source, run.work + L"bwdop.dop", TRUE);
                 ProPDFWithProfileExport(shown, path, L"bwdop");
-                MoveTo(folder, d, name, L".pdf");
+                MoveToOrKeep(run, folder, d, name, L".pdf");
             }
         }
         if (views) ProArrayFree((ProArray*)&views);
@@ -550,7 +587,7 @@ void SolidExport(const ExportRun& run, ProMdl model, ProImportExportFile type, c
 }
 
 // One drawing in every chosen format; false when it was skipped.
-bool DrawingExport(const ExportRun& run, const CString& d) {
+bool DrawingExport(ExportRun& run, const CString& d) {
     ProMdl model = NULL;
     if (ModelRetrieve(d, PRO_DRAWING, &model) != PRO_TK_NO_ERROR) return false;
     ProDrawing drawing = (ProDrawing)model;
@@ -605,12 +642,16 @@ void BwExportApplyAction(char*, char*, ProAppData) {
     }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
+    run.drawings = names;
 
     for (size_t p = 0; p < names.size(); ++p) {
         if (!DrawingExport(run, names[p].c_str())) continue;
         if (p % 15 == 0) ProMdlEraseNotDisplayed();
     }
-    MessageText = CString(L"\t工程图批量导出已完成|") + BwCommunityLine + L"\t";
+    MessageText = L"\t工程图批量导出已完成";
+    if (run.kept.GetSize() > 0)
+        MessageText += L"\n以下文件的名称已被占用，已另存为：\n" + MessageListLines(run.kept);
+    MessageText += CString(L"|") + BwCommunityLine + L"\t";
     ProductMessageBox(MessageText);
 }
 

@@ -98,7 +98,10 @@ BW_ACTION(BwExportPdfAction) {
     CString base = folder + L"\\" + name;
 
     ProPDFOptions options = NULL;
-    ProPDFoptionsAlloc(&options);
+    if (ProPDFoptionsAlloc(&options) != PRO_TK_NO_ERROR || !options) {
+        AfxMessageBox(L"ProPDFoptions Alloc error");
+        return 0;
+    }
     ProPDFoptionsIntpropertySet(options, PRO_PDFOPT_FONT_STROKE, 0);
     ProPDFoptionsIntpropertySet(options, PRO_PDFOPT_COLOR_DEPTH, 2);
     ProPDFoptionsBoolpropertySet(options, PRO_PDFOPT_LAUNCH_VIEWER, PRO_B_FALSE);
@@ -117,6 +120,6 @@ BW_ACTION(BwExportPdfAction) {
         // Never replaces an existing file: then temp.pdf stays.
         rename("temp.pdf", CStringA(target));
     }
-    if (options) ProPDFoptionsFree(options);
+    ProPDFoptionsFree(options);
     return 0;
 }

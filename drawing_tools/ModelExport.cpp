@@ -27,21 +27,30 @@ struct IgesOptions {
     ProBoolean datums = PRO_B_FALSE, blanked = PRO_B_FALSE, facetted = PRO_B_FALSE;
 };
 
-void WriteModel(ExportKind kind, ProMdl model, const IgesOptions& iges) {
+// FALSE, after its plain message, when the export records of the model
+// cannot be made: nothing is written for it.
+BOOL WriteModel(ExportKind kind, ProMdl model, const IgesOptions& iges) {
     ProName name = {0};
     ProMdlNameGet(model, name);
     CString file = CString(name) + kExports[kind].extension;
     if (kind == kIges) {
         ProOutputInclusion inclusion = NULL;
         ProOutputLayerOptions layers = NULL;
-        ProOutputInclusionAlloc(&inclusion);
+        if (ProOutputInclusionAlloc(&inclusion) != PRO_TK_NO_ERROR || !inclusion) {
+            AfxMessageBox(L"ProOutputInclusion Alloc error");
+            return FALSE;
+        }
         ProOutputInclusionFlagsSet(inclusion, iges.datums, iges.blanked, iges.facetted);
-        ProOutputLayerOptionsAlloc(&layers);
+        if (ProOutputLayerOptionsAlloc(&layers) != PRO_TK_NO_ERROR || !layers) {
+            ProOutputInclusionFree(inclusion);
+            AfxMessageBox(L"ProOutputLayerOptions Alloc error");
+            return FALSE;
+        }
         ProOutputLayerOptionsAutoidSet(layers, PRO_B_TRUE);
         ProIntf3DFileWrite(model, PRO_INTF_EXPORT_IGES, file, 2, NULL, NULL, inclusion, layers);
-        if (inclusion) ProOutputInclusionFree(inclusion);
-        if (layers) ProOutputLayerOptionsFree(layers);
-        return;
+        ProOutputInclusionFree(inclusion);
+        ProOutputLayerOptionsFree(layers);
+        return TRUE;
     }
     ProImportExportFile type = kind == kSat ? PRO_SAT_FILE : PRO_STEP_FILE;
 #if PRO_TK_LEVEL >= 509
@@ -49,6 +58,7 @@ void WriteModel(ExportKind kind, ProMdl model, const IgesOptions& iges) {
 #else
     ProOutputFileWrite(model, file, type, NULL, NULL, NULL, NULL);
 #endif
+    return TRUE;
 }
 
 void ExportRun(ExportKind kind, const IgesOptions& iges) {
@@ -67,22 +77,34 @@ void ExportRun(ExportKind kind, const IgesOptions& iges) {
     ProWstringCopy(command.chooser_title, title, PRO_VALUE_UNUSED);
     // A cancel, or a chooser that gives no folder, ends the run unchanged.
     if (ProDirectoryChoose(title, NULL, NULL, NULL, folder) != PRO_TK_NO_ERROR || !folder[0]) return;
-    ProDirectoryChange(folder);
+    // The files are named relative to the chosen folder: without it they
+    // would land in the working folder.
+    if (ProDirectoryChange(folder) != PRO_TK_NO_ERROR) {
+        ProductMessageBox(L"\t无法进入所选目录，未导出任何模型\t");
+        return;
+    }
 
     AsmcompArray components = NULL;
-    DistinctModelList models;
-    if (AsmcompArrayAlloc(&components) == PRO_TK_NO_ERROR) {
-        ProSolidFeatVisit(assembly, (ProFeatureVisitAction)ComponentCollectVisitAction,
-                          (ProFeatureFilterAction)ComponentFeatureFilter, &components);
-        DistinctModelListMake(assembly, components, models);
-        AsmcompArrayFree(&components);
-    } else {
-        models.push_back(assembly);
+    if (AsmcompArrayAlloc(&components) != PRO_TK_NO_ERROR) {
+        ProDirectoryChange(saved);
+        AfxMessageBox(L"ProArray Alloc error");
+        return;
     }
-    for (ProMdl model : models) WriteModel(kind, model, iges);
+    DistinctModelList models;
+    ProSolidFeatVisit(assembly, (ProFeatureVisitAction)ComponentCollectVisitAction,
+                      (ProFeatureFilterAction)ComponentFeatureFilter, &components);
+    DistinctModelListMake(assembly, components, models);
+    AsmcompArrayFree(&components);
+    BOOL written = TRUE;
+    for (ProMdl model : models) {
+        if (!WriteModel(kind, model, iges)) {
+            written = FALSE;
+            break;
+        }
+    }
 
     ProDirectoryChange(saved);
-    ProductMessageBox(CString(command.done) + BwCommunityLine + L"\t");
+    if (written) ProductMessageBox(CString(command.done) + BwCommunityLine + L"\t");
 }
 
 void IgsExportApplyAction(char* dialog, char* /*component*/, ProAppData /*appdata*/) {

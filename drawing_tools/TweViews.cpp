@@ -345,11 +345,18 @@ void TweViewsApplyAction(char* dialog, char* component, ProAppData data) {
 
     if (export_state == PRO_B_TRUE) {
         WCHAR desktop[MAX_PATH] = {0};
-        SHGetSpecialFolderPathW(NULL, desktop, CSIDL_DESKTOPDIRECTORY, FALSE);
+        // Without a desktop the path would start at the root of the drive.
+        if (!SHGetSpecialFolderPathW(NULL, desktop, CSIDL_DESKTOPDIRECTORY, FALSE) || !desktop[0]) {
+            ProductMessageBox(L"\t未找到桌面目录，未导出DWG\t");
+            return;
+        }
         CString path = CString(desktop) + L"\\" + drawing_name;
         ProPath export_path = {0};
         ProWstringCopy(path, export_path, PRO_VALUE_UNUSED);
-        Pro2dExport(PRO_DWG_FILE, export_path, drawing, NULL);
+        if (Pro2dExport(PRO_DWG_FILE, export_path, drawing, NULL) != PRO_TK_NO_ERROR) {
+            ProductMessageBox(L"\tDWG导出到桌面失败\t");
+            return;
+        }
         ProductMessageBox(L"\t已导出到桌面\t");
     }
 }

@@ -11,6 +11,22 @@ void ProductMessageBox(const wchar_t* text, const wchar_t* caption) {
     MessageBoxW(NULL, text, caption, MB_OK | MB_TOPMOST);
 }
 
+CString MessageListLines(const CStringArray& items) {
+    // A box taller than the screen shows no button: long lists are cut.
+    const int shown = 20;
+    CString lines;
+    for (int i = 0; i < items.GetSize() && i < shown; ++i) {
+        if (i > 0) lines += L"\n";
+        lines += items[i];
+    }
+    if (items.GetSize() > shown) {
+        CString more;
+        more.Format(L"\n……共%d个", (int)items.GetSize());
+        lines += more;
+    }
+    return lines;
+}
+
 int DialogRunAndDestroy(char* dialog) {
     int exit_status = 0;
     int status = ProUIDialogActivate(dialog, &exit_status);

@@ -69,6 +69,8 @@ extern CString MessageText;                   // shared composition buffer of th
 // Top-most box with the product caption and no owner.
 void ProductMessageBox(const wchar_t* text);
 void ProductMessageBox(const wchar_t* text, const wchar_t* caption);
+// Items of a message one a line; past twenty, the count of all.
+CString MessageListLines(const CStringArray& items);
 
 // ---- command actions ---------------------------------------------------
 #define BW_ACTION(name) int name(uiCmdCmdId command, uiCmdValue* value, void* data)

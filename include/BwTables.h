@@ -77,13 +77,19 @@ void ExcelCellPut(ExcelBook& excel, int column, int row, const CString& text, BO
 void ExcelSaveCopy(ExcelBook& excel, const CString& path);
 // Releases every reference but the application's, quits, releases it.
 void ExcelQuit(ExcelBook& excel);
+// After a failure: marks the new workbook saved (nothing is written), then
+// quits as ExcelQuit does.
+void ExcelDiscard(ExcelBook& excel);
 // Writes a dialog table into a new workbook at `path` and opens it: refuses a
 // file another program holds open, starts Excel, writes the title and label
 // rows and, per table row, the cells of `columns` (by name; empty: "num" and
 // "param1".. for every label), shaded where the dialog shades them when
-// `shade` is set. Every failure shows its message and writes nothing.
+// `shade` is set. Every failure shows its message and writes nothing; a file
+// already at the path stays as it was until the new workbook replaces it.
 void ExcelTableExport(const char* dialog, const char* table, const CString& title, const CString& path,
                       const std::vector<std::string>& columns, BOOL shade);
 // TRUE when another program holds the file open (access denied or sharing
 // violation on an exclusive probe).
 BOOL ExcelTargetHeldOpen(const CString& path);
+// TRUE for an existing file with the read-only attribute.
+BOOL ExcelTargetReadOnly(const CString& path);

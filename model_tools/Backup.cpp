@@ -30,6 +30,17 @@ ProError ModelBackup(ProMdl model, const wchar_t* folder) {
 ProError DrawingRetrieve(const wchar_t* name, ProMdl* drawing) { return ProMdlRetrieve(name, PRO_DRAWING, drawing); }
 #endif
 
+// The model as its file names it: "BOLT.PRT".
+CString BackupLabel(ProMdl model, const wchar_t* name) {
+    ProMdlType type = PRO_TYPE_INVALID;
+    ProMdlTypeGet(model, &type);
+    const wchar_t* extension = type == PRO_ASSEMBLY ? L".ASM"
+                               : type == PRO_PART   ? L".PRT"
+                               : type == PRO_DRAWING ? L".DRW"
+                                                     : L"";
+    return CString(name) + extension;
+}
+
 }  // namespace
 
 BW_ACTION(BwBackupAction) {
@@ -48,7 +59,7 @@ BW_ACTION(BwBackupAction) {
     ProPath folder = {0};
     // Only a chosen folder is usable: any other answer ends like a cancel.
     if (ProDirectoryChoose(L"请选择模型备份目录", NULL, NULL, NULL, folder) != PRO_TK_NO_ERROR) return 0;
-    ProDirectoryChange(folder);
+    BOOL inside = ProDirectoryChange(folder) == PRO_TK_NO_ERROR;
 
     AsmcompArray components = NULL;
     if (AsmcompArrayAlloc(&components) != PRO_TK_NO_ERROR) {
@@ -68,16 +79,38 @@ BW_ACTION(BwBackupAction) {
     DistinctModelListMake(assembly, components, models);
     AsmcompArrayFree(&components);
 
-    for (ProMdl model : models) {
+    // Whatever is not backed up is named in the end; a folder the host
+    // could not enter gets no backup at all.
+    CStringArray missed;
+    CString reason = inside ? L"" : L"无法进入备份目录，";
+    for (size_t i = 0; i < models.size(); ++i) {
+        ProMdl model = models[i];
         ProName name = {0};
         if (ProMdlNameGet(model, name) != PRO_TK_NO_ERROR) continue;
-        ModelBackup(model, folder);
-        ProDirectoryChange(workdir);
+        if (!inside || ModelBackup(model, folder) != PRO_TK_NO_ERROR) missed.Add(BackupLabel(model, name));
+        if (ProDirectoryChange(workdir) != PRO_TK_NO_ERROR && inside) {
+            // Drawings are found in the working folder only: the rest waits.
+            reason = L"无法返回工作目录，";
+            missed.Add(CString(name) + L".DRW");
+            for (size_t j = i + 1; j < models.size(); ++j) {
+                ProName rest = {0};
+                ProMdlNameGet(models[j], rest);
+                missed.Add(BackupLabel(models[j], rest));
+            }
+            break;
+        }
         ProMdl drawing = NULL;
-        if (DrawingRetrieve(name, &drawing) == PRO_TK_NO_ERROR) ModelBackup(drawing, folder);
+        if (DrawingRetrieve(name, &drawing) == PRO_TK_NO_ERROR &&
+            (!inside || ModelBackup(drawing, folder) != PRO_TK_NO_ERROR))
+            missed.Add(BackupLabel(drawing, name));
     }
 
     ProDirectoryChange(workdir);
+    if (missed.GetSize() > 0) {
+        MessageText = L"\t" + reason + L"以下模型未能备份：\n" + MessageListLines(missed) + L"\t";
+        ProductMessageBox(MessageText);
+        return 0;
+    }
     CString done = CString(L"\t图纸备份操作已完成|") + BwCommunityLine + L"\t";
     ProductMessageBox(done);
     return 0;

@@ -3,7 +3,6 @@
 #include <afxdlgs.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <shlwapi.h>
 
 #include <cstdio>
 
@@ -30,7 +29,8 @@ void BomExportAction(char*, char*, ProAppData) {
     if (save.DoModal() != IDOK) return;
     CString path = save.GetPathName();
 
-    if (PathFileExistsW(path)) DeleteFileW(path);
+    // An existing file is replaced only by the saved copy: every failure
+    // before that leaves it as it was.
     ExcelTableExport(kDialog, kTable, title, path, {}, TRUE);
 }
 

@@ -169,9 +169,32 @@ void ExcelQuit(ExcelBook& excel) {
             excel.app.InvokeHelper(kQuit, DISPATCH_METHOD, VT_EMPTY, NULL, (const BYTE*)VTS_NONE);
         } catch (COleDispatchException* e) {
             e->Delete();
+        } catch (COleException* e) {
+            e->Delete();
         }
     }
     excel.app.ReleaseDispatch();
+}
+
+void ExcelDiscard(ExcelBook& excel) {
+    // A hidden instance asked about unsaved changes would wait for an answer
+    // nobody can give.
+    if (excel.book.m_lpDispatch) {
+        try {
+            PutBool(excel.book, kSaved, TRUE);
+        } catch (COleDispatchException* e) {
+            e->Delete();
+        } catch (COleException* e) {
+            e->Delete();
+        }
+    }
+    ExcelQuit(excel);
+}
+
+BOOL ExcelTargetReadOnly(const CString& path) {
+    DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
 BOOL ExcelTargetHeldOpen(const CString& path) {
@@ -186,6 +209,12 @@ BOOL ExcelTargetHeldOpen(const CString& path) {
 
 void ExcelTableExport(const char* dialog, const char* table, const CString& title, const CString& path,
                       const std::vector<std::string>& columns, BOOL shade) {
+    // The exclusive probe fails on a read-only file too; that is no open workbook.
+    if (ExcelTargetReadOnly(path)) {
+        MessageText = path + L"文件为只读，请取消只读属性后重试";
+        ProductMessageBox(MessageText);
+        return;
+    }
     if (ExcelTargetHeldOpen(path)) {
         MessageText = path + L"文件已在excel打开，请关闭后重试";
         ProductMessageBox(MessageText);
@@ -238,7 +267,12 @@ void ExcelTableExport(const char* dialog, const char* table, const CString& titl
         ExcelQuit(excel);
     } catch (COleDispatchException* e) {
         e->Delete();
-        ExcelQuit(excel);
+        ExcelDiscard(excel);
+        AfxMessageBox(L"导出Excel失败");
+        return;
+    } catch (COleException* e) {
+        e->Delete();
+        ExcelDiscard(excel);
         AfxMessageBox(L"导出Excel失败");
         return;
     }

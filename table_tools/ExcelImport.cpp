@@ -93,6 +93,8 @@ void ExcelCloseAndQuit(ExcelBook& excel) {
             excel.book.InvokeHelper(kClose, DISPATCH_METHOD, VT_EMPTY, NULL, (const BYTE*)VTS_NONE);
         } catch (COleDispatchException* e) {
             e->Delete();
+        } catch (COleException* e) {
+            e->Delete();
         }
     }
     ExcelQuit(excel);

@@ -101,5 +101,9 @@ void RenameImportAction(char*, char*, ProAppData) {
         e->Delete();
         ExcelCloseAndQuit(excel);
         AfxMessageBox(L"导入Excel失败");
+    } catch (COleException* e) {
+        e->Delete();
+        ExcelCloseAndQuit(excel);
+        AfxMessageBox(L"导入Excel失败");
     }
 }

@@ -6,6 +6,7 @@
 #include <ProSolidCreate.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "Brasswork.h"
 #include "BwRename.h"
@@ -75,6 +76,18 @@ BOOL FileExists(const CString& path) { return GetFileAttributesW(path) != INVALI
 // The trial files are removed through the C library, in the ANSI code page.
 void TrialFileRemove(const CString& path) { remove(CStringA(path)); }
 
+// The file a save of the model has just written: its folder, name and
+// version as the host keeps them; empty when the host cannot tell.
+CString SavedFileGet(ProMdl model, const CString& name) {
+    ProMdldata data;
+    if (ProMdlDataGet(model, &data) != PRO_TK_NO_ERROR || data.version < 1 || !data.path[0]) return CString();
+    CString folder(data.path);
+    if (folder.Right(1) != L"\\") folder += L"\\";
+    CString file;
+    file.Format(L"%s%s.prt.%d", folder.GetString(), name.GetString(), data.version);
+    return file;
+}
+
 // Can the host make, save and load a part of that name? The trial part
 // leaves neither the session nor its files behind.
 BOOL TrialPartPasses(const CString& workdir, const CString& name) {
@@ -86,12 +99,28 @@ BOOL TrialPartPasses(const CString& workdir, const CString& name) {
     BOOL version_was_there = FileExists(version);
     ProMdl part = NULL;
     if (SolidCreate(name, &part) != PRO_TK_NO_ERROR) return FALSE;
-    ProMdlSave(part);
+    // The save writes the version after the highest one on disk, which need
+    // not be the first: that file is removed by its own name.
+    CString written;
+    if (ProMdlSave(part) == PRO_TK_NO_ERROR) written = SavedFileGet(part, name);
     ProError found = ModelRetrieve(name, PRO_PART, NULL);
     ProMdlErase(part);
+    if (!written.IsEmpty()) TrialFileRemove(written);
     if (!file_was_there) TrialFileRemove(file);
     if (!version_was_there) TrialFileRemove(version);
     return found == PRO_TK_NO_ERROR;
+}
+
+// Two rows that would give their models one name: the second model's rename
+// could only fail, and its drawing would follow the first one.
+BOOL RenameRowsClash(const std::vector<CString>& earlier, const RenameRow& r, int k) {
+    for (size_t j = 0; j < earlier.size(); ++j) {
+        if (earlier[j].IsEmpty() || earlier[j].CompareNoCase(r.new_name) != 0) continue;
+        MessageText.Format(L"无法执行重命名操作！\n第%d行与第%d行的新名称“%s”相同，请修改后再试！", (int)j + 1, k,
+                           r.new_name.GetString());
+        return TRUE;
+    }
+    return FALSE;
 }
 
 // FALSE, with the refusal composed in MessageText, when the row's new name
@@ -115,22 +144,38 @@ BOOL RenameRowTest(const CString& workdir, const RenameRow& r) {
     return TRUE;
 }
 
-void RenameRowApply(const RenameRow& r) {
+// FALSE, with the report composed in MessageText, when the row's model or
+// drawing could not be renamed or saved.
+BOOL RenameRowApply(const RenameRow& r) {
     ProMdlType type = PRO_TYPE_INVALID;
     ProMdl model = NULL;
     // A row whose model cannot be had is passed over: no other model may
     // take its new name.
-    if (!r.Typed(&type) || ModelRetrieve(r.old_name, type, &model) != PRO_TK_NO_ERROR || !model) return;
-    if (r.new_name.IsEmpty() || r.new_name == r.old_name) return;
+    if (!r.Typed(&type) || ModelRetrieve(r.old_name, type, &model) != PRO_TK_NO_ERROR || !model) return TRUE;
+    if (r.new_name.IsEmpty() || r.new_name == r.old_name) return TRUE;
     ProMdl drawing = NULL;
-    if (ModelRetrieve(r.old_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR && drawing) {
-        ModelRename(model, r.new_name);
-        ModelRename(drawing, r.new_name);
-        ProMdlSave(drawing);
-    } else {
-        ModelRename(model, r.new_name);
+    BOOL has_drawing = ModelRetrieve(r.old_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR && drawing;
+    // The drawing follows only a model that really took the new name.
+    if (ModelRename(model, r.new_name) != PRO_TK_NO_ERROR) {
+        MessageText = L"批量重命名未完成！\n“" + r.old_name + L"”无法重命名为“" + r.new_name + L"”";
+        return FALSE;
     }
-    ProMdlSave(model);
+    BOOL drawing_renamed = TRUE, saved = TRUE;
+    if (has_drawing) {
+        drawing_renamed = ModelRename(drawing, r.new_name) == PRO_TK_NO_ERROR;
+        // Saved under whichever name it has, so that it names the renamed model.
+        if (ProMdlSave(drawing) != PRO_TK_NO_ERROR) saved = FALSE;
+    }
+    if (ProMdlSave(model) != PRO_TK_NO_ERROR) saved = FALSE;
+    if (!drawing_renamed) {
+        MessageText = L"批量重命名未完成！\n“" + r.old_name + L"”已重命名为“" + r.new_name + L"”，其工程图无法重命名";
+        return FALSE;
+    }
+    if (!saved) {
+        MessageText = L"批量重命名未完成！\n“" + r.old_name + L"”已重命名为“" + r.new_name + L"”，但无法保存";
+        return FALSE;
+    }
+    return TRUE;
 }
 
 }  // namespace
@@ -155,14 +200,18 @@ void RenameStartAction(char*, char*, ProAppData) {
     CString restore = read == PRO_TK_NO_ERROR ? CString(earlier) : CString(L"no");
     ProConfigoptSet(L"override_store_back", L"yes");
 
+    // The new names of the rows tested so far that rename their model.
+    std::vector<CString> taken;
     for (int i = 0; i < rows.count; ++i) {
         RenameRow r;
         RenameRowRead(rows.names[i], i + 1, r);
-        if (!RenameRowTest(workdir, r)) {
+        BOOL renames = r.new_name.GetLength() <= kNameMax && !r.new_name.IsEmpty() && r.new_name != r.old_name;
+        if ((renames && RenameRowsClash(taken, r, i + 1)) || !RenameRowTest(workdir, r)) {
             ProductMessageBox(MessageText);
             ProConfigoptSet(L"override_store_back", restore);
             return;
         }
+        taken.push_back(renames ? r.new_name : CString());
     }
     for (int i = 0; i < rows.count; ++i) {
         RenameRow r;
@@ -173,7 +222,11 @@ void RenameStartAction(char*, char*, ProAppData) {
             ProConfigoptSet(L"override_store_back", restore);
             return;
         }
-        RenameRowApply(r);
+        if (!RenameRowApply(r)) {
+            ProductMessageBox(MessageText);
+            ProConfigoptSet(L"override_store_back", restore);
+            return;
+        }
     }
     ProConfigoptSet(L"override_store_back", restore);
     ProductMessageBox(CString(L"\t批量重命名操作已完成|") + BwCommunityLine + L"\t");

@@ -143,16 +143,33 @@ TEST_P(Backup, RefusalsAndCancels) {
     }
 }
 
-// A single copy that fails does not stop the others, and the end is the same.
-TEST_P(Backup, FailedCopiesStillEndDone) {
-    Host h(GetParam());
-    Models(h);
+// Copies that fail, or a backup folder the host cannot enter, end in a box
+// that names every model and drawing not backed up, never in "done".
+TEST_P(Backup, WhatIsNotBackedUpIsNamed) {
     const char* backup = GetParam() == "5.0C3" ? "ProMdlBackup" : "ProMdlnameBackup";
-    Session r = h.play(std::string("click OK\nopen a.asm\nfail ") + backup + " -17\npress BwBackup\nchoose ../bak\n");
-    ASSERT_EQ(r.status, 0) << r.text();
-    EXPECT_TRUE(Files(h.root + "/bak").empty()) << r.text();
-    EXPECT_TRUE(r.has(kDone)) << r.text();
-    NoLeak(r);
+    struct Case {
+        std::string name, fail, reason;
+    } cases[] = {
+        {"every copy fails", backup + std::string(" -17"), ""},
+        {"folder change fails", "ProDirectoryChange -15", "无法进入备份目录，"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        Models(h);
+        Session r = h.play("click OK\nopen a.asm\nshow workdir\nfail " + c.fail +
+                           "\npress BwBackup\nchoose ../bak\nshow workdir\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(Files(h.root + "/bak").empty()) << r.text();
+        EXPECT_FALSE(r.has(kDone)) << r.text();
+        std::vector<std::string> boxes = r.starting("box product \"\\t" + c.reason + "以下模型未能备份：\\n");
+        ASSERT_EQ(boxes.size(), 1u) << r.text();
+        for (const char* model : {"A.ASM", "A.DRW", "P.PRT", "P.DRW", "Q.PRT", "S.ASM", "S.DRW"})
+            EXPECT_NE(boxes[0].find(model), std::string::npos) << model << "\n" << r.text();
+        EXPECT_EQ(boxes[0].find("X.PRT"), std::string::npos) << r.text();
+        SameWorkdir(r);
+        NoLeak(r);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, Backup, ::testing::ValuesIn(bwtest::deliverables()));

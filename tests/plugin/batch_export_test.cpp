@@ -252,6 +252,74 @@ TEST_P(BatchExport, SeveralSheets) {
     }
 }
 
+// A drawing of several sheets without a single view exports no DWG or DXF
+// sheet, and the run goes on with the drawing's other formats and the erase
+// step.
+TEST_P(BatchExport, SheetsWithoutViewsSkipOnlyTheirFormat) {
+    Host h(GetParam());
+    Shop(h);
+    h.write("work/nv.drw.1", "{\"sheets\":[{\"size\":\"A1\"},{\"size\":\"A2\"}],\"models\":[\"A.PRT\"]}");
+    Ini(h, "", "图纸名称,sheetsize", "_");
+    Session r = Start(h, "press BwExport\nrows drw_list 3\ncheck DWGCheck on\ncheck DXFCheck on\ncheck STPCheck on\n"
+                         "check MultiSheetCheck on\nclick ApplyBt\nclose\nshow files DWG\nshow files DXF\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("files \"DWG\":")) << r.text();
+    EXPECT_TRUE(r.has("files \"DXF\":")) << r.text();
+    EXPECT_TRUE(h.exists("work/STP/nv_A1.stp")) << r.text();
+    EXPECT_EQ(r.starting("erased not displayed").size(), 1u) << r.text();
+    EXPECT_TRUE(r.has(kDone)) << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+// Drawings of one part compose the same sheet names. Every sheet is written
+// to the drawing's name first; one whose name is taken is kept under the next
+// free numbered name, which the final message lists, so no sheet is lost.
+TEST_P(BatchExport, TakenSheetNamesKeepEverySheet) {
+    auto two_sheets = [](const std::string& model) {
+        std::string s = "{\"sheets\":[{\"size\":\"A1\"},{\"size\":\"A2\"}],\"models\":[\"" + model + "\"],\"views\":[";
+        for (int i = 1; i <= 2; ++i)
+            s += (i > 1 ? "," : "") + std::string("{\"id\":") + std::to_string(i) + ",\"type\":\"general\",\"sheet\":" +
+                 std::to_string(i) + ",\"model\":\"" + model + "\",\"scale\":1.0}";
+        return s + "]}";
+    };
+    struct Case {
+        bool multi;
+        std::vector<std::string> files;
+    } cases[] = {
+        {true, {"A_A1(2).dwg", "A_A1(3).dwg", "A_A1(4).dwg", "A_A1.dwg", "A_A2(2).dwg", "A_A2(3).dwg", "A_A2(4).dwg",
+                "A_A2.dwg"}},
+        // Numbered by sheet: the second run finds its names taken.
+        {false, {"x_A1-1(2).dwg", "x_A1-1.dwg", "x_A1-2(2).dwg", "x_A1-2.dwg", "y_A1-1(2).dwg", "y_A1-1.dwg",
+                 "y_A1-2(2).dwg", "y_A1-2.dwg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.multi);
+        Host h(GetParam());
+        Shop(h);
+        h.write("work/x.drw.1", two_sheets("A.PRT"));
+        h.write("work/y.drw.1", two_sheets("A.PRT"));
+        Ini(h, "", "图纸名称,sheetsize", "_");
+        // The listing: a, b, x, y; x and y are rows 3 and 4.
+        Session r = Start(h, std::string("press BwExport\nrows drw_list 3 4\ncheck DWGCheck on\n") +
+                                 (c.multi ? "check MultiSheetCheck on\n" : "") +
+                                 "click ApplyBt\nclick ApplyBt\nclose\nshow files DWG\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        std::string listed = "files \"DWG\":";
+        for (const std::string& f : c.files) listed += " " + f;
+        EXPECT_TRUE(r.has(listed)) << listed << "\n" << r.text();
+        // Every kept file is named in its run's final message.
+        std::vector<std::string> boxes = r.starting("box product \"\\t工程图批量导出已完成");
+        ASSERT_EQ(boxes.size(), 2u) << r.text();
+        std::string kept = boxes[0] + boxes[1];
+        for (const std::string& f : c.files)
+            if (f.find('(') != std::string::npos)
+                EXPECT_NE(kept.find("DWG\\\\" + f), std::string::npos) << f << "\n" << r.text();
+        EXPECT_NE(boxes[1].find("\\n以下文件的名称已被占用，已另存为：\\n"), std::string::npos) << r.text();
+        EXPECT_NE(boxes[1].find("|欢迎加入 Brasswork 用户交流群\\t\""), std::string::npos) << r.text();
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Deliverables, BatchExport, ::testing::ValuesIn(bwtest::deliverables()));
 
 }  // namespace

@@ -277,6 +277,48 @@ TEST_P(Bom, ExportReplacesRefusesHeldFilesAndNeedsExcel) {
     EXPECT_TRUE(r.starting("leak").empty()) << r.text();
 }
 
+// The workbook the user chose stays as it was, byte for byte, until a new
+// one is saved in its place: no failure before that costs the old file.
+TEST_P(Bom, ExportKeepsTheOldWorkbookOnEveryFailure) {
+    std::string wide = "模型名称";
+    for (int i = 2; i < 27; ++i) wide += ",T" + std::to_string(i);
+    struct Case {
+        const char* name;
+        std::string titles, before, box;
+    };
+    const std::string failed = "box plain \"导出Excel失败\"";
+    const std::vector<Case> cases = {
+        {"27 columns", wide, "", "box plain \"bom表格列数不得大于26列\""},
+        {"Excel missing", "模型名称", "excel missing\n", "box plain \"创建Excel失败\""},
+        {"read-only file", "模型名称", "readonly OLD\n", "OLD文件为只读，请取消只读属性后重试"},
+        {"save refused", "模型名称", "fail SaveCopyAs 1\n", failed},
+        {"merge refused", "模型名称", "fail Merge 1\n", failed},
+        // A status of the RPC layer comes as the class library's general OLE exception.
+        {"Excel gone during the save", "模型名称", "fail SaveCopyAs -2147417848\n", failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        PumpLike(h, false);
+        BomIni(h, c.titles, "");
+        h.write("profile/Desktop/old.xlsx", "old workbook\r\n\x01\x02");
+        std::string old = sim::utf8(winsim::to_windows(h.profile + "/Desktop/old.xlsx"));
+        std::string before = c.before, box = c.box;
+        if (before.find("OLD") != std::string::npos) before.replace(before.find("OLD"), 3, sim::q(old));
+        if (box.rfind("OLD", 0) == 0)
+            box = "box product " + sim::q(old + box.substr(3)) + " caption \"Brasswork 设计工具\"";
+        Session r = Start(h, before + "open a.asm\npress BwBom\nradio BomRadio SumBom\nclick BwExportBom\n"
+                                              "choose old.xlsx\nanswer yes\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(h.read("profile/Desktop/old.xlsx"), "old workbook\r\n\x01\x02") << r.text();
+        EXPECT_TRUE(r.has(box)) << box << "\n" << r.text();
+        EXPECT_TRUE(r.containing("asks to save").empty()) << r.text();
+        EXPECT_TRUE(r.starting("shell").empty()) << r.text();
+        EXPECT_TRUE(r.containing("without quit").empty()) << r.text();
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, Bom, ::testing::ValuesIn(bwtest::deliverables()));
 
 }  // namespace

@@ -141,6 +141,18 @@ TEST_P(DrawingExport, ChineseDrawingNameReachesTheFinalPdf) {
     Quiet(r);
 }
 
+// Without its option set the PDF export writes nothing and says why.
+TEST_P(DrawingExport, PdfOptionsThatCannotBeMadeWriteNothing) {
+    Host h(GetParam());
+    Drawing(h, 2, "deskTop", "deskTop");
+    Session r = h.play("click OK\nopen a.drw\nfail ProPDFoptionsAlloc -1\npress BwExportPdf\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(Files(h.profile + "/Desktop"), "") << r.text();
+    EXPECT_FALSE(h.exists("work/temp.pdf"));
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box plain \"ProPDFoptions Alloc error\""}) << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
 TEST_P(DrawingExport, NoCurrentModelDoesNothing) {
     for (const char* command : {"BwExportDwg", "BwExportPdf"}) {
         Host h(GetParam());

@@ -100,6 +100,43 @@ TEST_P(ModelExport, IgesFlagsFollowTheCheckButtons) {
     EXPECT_TRUE(r.starting("leak").empty()) << r.text();
 }
 
+// The files go into the chosen folder or nowhere: a folder the host cannot
+// enter, or export records it cannot make, end in a message, never in the
+// success box, with the working directory as it was.
+TEST_P(ModelExport, FailuresWriteNothingAndSaySo) {
+    struct Case {
+        const char* name;
+        const Kind& kind;
+        std::string fail, box;
+    };
+    const std::string folder = "box product \"\\t无法进入所选目录，未导出任何模型\\t\" caption \"Brasswork 设计工具\"";
+    const Case cases[] = {
+        {"IGES folder", kKinds[0], "ProDirectoryChange -15", folder},
+        {"SAT folder", kKinds[1], "ProDirectoryChange -15", folder},
+        {"STEP folder", kKinds[2], "ProDirectoryChange -15", folder},
+        {"component array", kKinds[2], "ProArrayAlloc -10", "box plain \"ProArray Alloc error\""},
+        {"inclusion record", kKinds[0], "ProOutputInclusionAlloc -1", "box plain \"ProOutputInclusion Alloc error\""},
+        {"layer options", kKinds[0], "ProOutputLayerOptionsAlloc -1",
+         "box plain \"ProOutputLayerOptions Alloc error\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        Models(h);
+        Session r = h.play(std::string("click OK\nopen a.asm\nshow workdir\nfail ") + c.fail + "\npress " +
+                           c.kind.command + "\n" + c.kind.answer + "choose out\n" + Close(c.kind) +
+                           "show workdir\nshow files out\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.has("files \"out\": .keep")) << r.text();
+        EXPECT_TRUE(r.starting("file written").empty()) << r.text();
+        EXPECT_EQ(r.starting("box "), std::vector<std::string>{c.box}) << r.text();
+        auto dirs = r.starting("workdir ");
+        ASSERT_EQ(dirs.size(), 2u);
+        EXPECT_EQ(dirs[0], dirs[1]);
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, ModelExport, ::testing::ValuesIn(bwtest::deliverables()));
 
 }  // namespace

@@ -206,6 +206,77 @@ TEST_P(Rename, TrialPartLeavesAUsersPartFileAlone) {
     NoLeak(r);
 }
 
+// The trial part is saved as the next version; when the folder holds the
+// name's first version already, that next one is what must go again.
+TEST_P(Rename, TrialPartRemovesTheVersionItWrote) {
+    Host h(GetParam());
+    Models(h);
+    h.write("work/p9.prt.1", "{\"parameters\":[]}");
+    Session r = Play(h, "open a.asm\npress BwRename\ncell mdl_list 3 new_name P9\nclick StartRename\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("file written p9.prt.2")) << r.text();  // the trial's save
+    EXPECT_FALSE(h.exists("work/p9.prt.2")) << r.text();
+    EXPECT_EQ(h.read("work/p9.prt.1"), "{\"parameters\":[]}");
+    EXPECT_TRUE(r.has("model S.ASM renamed P9.ASM")) << r.text();
+    EXPECT_TRUE(r.has(kDone)) << r.text();
+    NoLeak(r);
+}
+
+// Two rows may not give their models one name: the second rename could only
+// fail and its drawing would take the first model's name.
+TEST_P(Rename, TwoRowsWithOneNewNameAreRefused) {
+    for (const char* second : {"PX", "px"}) {
+        SCOPED_TRACE(second);
+        Host h(GetParam());
+        Models(h);
+        Session r = Play(h, std::string("option override_store_back no\nopen a.asm\npress BwRename\n"
+                                        "cell mdl_list 2 new_name PX\ncell mdl_list 4 new_name ") +
+                                second + "\nclick StartRename\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.has("box product \"无法执行重命名操作！\\n第2行与第4行的新名称“" + std::string(second) +
+                          "”相同，请修改后再试！\"" + kCaption))
+            << r.text();
+        EXPECT_TRUE(r.containing("renamed").empty()) << r.text();
+        EXPECT_FALSE(r.has(kDone)) << r.text();
+        EXPECT_EQ(r.starting("option override_store_back").back(), "option override_store_back \"no\"");
+        EXPECT_FALSE(h.exists("work/px.prt.1")) << r.text();  // row 2's trial file
+        EXPECT_TRUE(h.exists("work/p.drw.1") && h.exists("work/q.prt.1"));
+        NoLeak(r);
+    }
+}
+
+// A rename the host refuses is reported and ends the run; a drawing follows
+// only a model that took the new name.
+TEST_P(Rename, FailedRenamesAreReported) {
+    const std::string rename = GetParam() == "5.0C3" ? "ProMdlRename" : "ProMdlnameRename";
+    struct Case {
+        const char* name;
+        std::string before, box;
+        bool model_renamed;
+    } cases[] = {
+        {"model refused", "fail " + rename + " -1\n", "批量重命名未完成！\\n“P”无法重命名为“P2”", false},
+        // Someone else's drawing already has the new name.
+        {"drawing refused", "", "批量重命名未完成！\\n“P”已重命名为“P2”，其工程图无法重命名", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        Models(h);
+        h.write("work/p2.drw.1", "{\"sheets\":1}");
+        Session r = Play(h, c.before + "open a.asm\npress BwRename\ncell mdl_list 2 new_name P2\n"
+                                       "cell mdl_list 4 new_name Q2\nclick StartRename\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.has("box product \"" + c.box + "\"" + kCaption)) << r.text();
+        EXPECT_FALSE(r.has(kDone)) << r.text();
+        EXPECT_EQ(r.has("model P.PRT renamed P2.PRT"), c.model_renamed) << r.text();
+        EXPECT_TRUE(r.containing("P.DRW renamed").empty()) << r.text();
+        EXPECT_TRUE(r.containing("Q.PRT renamed").empty()) << r.text();  // the run ended at row 2
+        EXPECT_EQ(h.read("work/p2.drw.1"), "{\"sheets\":1}");
+        EXPECT_TRUE(h.exists("work/p.drw.1"));
+        NoLeak(r);
+    }
+}
+
 TEST_P(Rename, EmptyTableIsRefusedWithoutTouchingTheOption) {
     Host h(GetParam());
     Models(h);
@@ -357,6 +428,49 @@ TEST_P(Rename, ExcelFailuresAndHeldFiles) {
     EXPECT_TRUE(r.has("box plain \"无法启动Excel服务器!\"")) << r.text();
     EXPECT_FALSE(h.exists("profile/Desktop/new.xls"));
     EXPECT_EQ(TableRows(r), Of({"rows: none"}));
+    NoLeak(r);
+}
+
+// The rename table's export keeps an existing file until the new workbook is
+// saved, and names a read-only file as such.
+TEST_P(Rename, ExportKeepsTheOldFile) {
+    struct Case {
+        const char* name;
+        std::string before;
+        bool read_only;
+    } cases[] = {{"read-only", "readonly OLD\n", true}, {"save refused", "fail SaveCopyAs 1\n", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        Models(h);
+        h.write("profile/Desktop/t.xls", "old table");
+        std::string old = sim::utf8(winsim::to_windows(h.profile + "/Desktop/t.xls"));
+        std::string before = c.before;
+        if (before.find("OLD") != std::string::npos) before.replace(before.find("OLD"), 3, sim::q(old));
+        Session r = Play(h, before + "open a.asm\npress BwRename\nclick BwExportTab\nchoose t.xls\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(h.read("profile/Desktop/t.xls"), "old table");
+        std::string box = c.read_only ? "box product " + sim::q(old + "文件为只读，请取消只读属性后重试") + kCaption
+                                      : std::string("box plain \"导出Excel失败\"");
+        EXPECT_TRUE(r.has(box)) << r.text();
+        EXPECT_TRUE(r.containing("文件已在excel打开").empty()) << r.text();
+        EXPECT_TRUE(r.containing("asks to save").empty()) << r.text();
+        NoLeak(r);
+    }
+}
+
+// Excel gone in the middle of an import raises the class library's general
+// OLE exception: caught, reported, Excel quit, nothing left.
+TEST_P(Rename, ImportSurvivesExcelGoingAway) {
+    Host h(GetParam());
+    Models(h);
+    std::string book = h.root + "/in.xlsx";
+    WriteWorkbook(book, {"'t'", "'h'", "1,'P','prt','P2'"});
+    Session r = Play(h, "fail Workbooks.Open -2147417848\nopen a.asm\npress BwRename\nclick BwLoadTab\nchoose " +
+                            sim::q(book) + "\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("box plain \"导入Excel失败\"")) << r.text();
+    EXPECT_TRUE(r.has("excel quit")) << r.text();
     NoLeak(r);
 }
 

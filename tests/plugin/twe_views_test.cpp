@@ -257,6 +257,34 @@ TEST_P(TweViews, ExportsTheDrawingToTheDesktopWhenChecked) {
     }
 }
 
+// The DWG goes to the desktop or nowhere: without a desktop folder nothing
+// is written (no file at the root of the drive) and the box says so; a
+// refused export is not reported as done.
+TEST_P(TweViews, ExportWithoutDesktopOrRefusedSaysSo) {
+    struct Case {
+        const char* fail;
+        const char* box;
+    } cases[] = {
+        {"SHGetSpecialFolderPathW 1", "\\t未找到桌面目录，未导出DWG\\t"},
+        {"Pro2dExport -1", "\\tDWG导出到桌面失败\\t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fail);
+        Host h(GetParam());
+        Part(h, "bracket", "100 60 20");
+        std::string trail = Apply("check ExportCheckButton on\n");
+        trail.insert(trail.find('\n') + 1, std::string("fail ") + c.fail + "\n");
+        Session r = h.play(trail);
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.starting("file written").empty()) << r.text();
+        EXPECT_FALSE(std::filesystem::exists("/BRACKET-12.dwg"));
+        EXPECT_FALSE(std::filesystem::exists("/BRACKET-12"));
+        EXPECT_EQ(r.starting("box "), std::vector<std::string>{Box(c.box)}) << r.text();
+        EXPECT_EQ(Views(r).size(), 7u) << r.text();  // the drawing itself is made
+        NoLeak(r);
+    }
+}
+
 // Creation and main-view failures: the plain box (or nothing), the working
 // directory as before, no views.
 TEST_P(TweViews, ReportsCreationAndMainViewFailures) {

@@ -293,6 +293,49 @@ TEST_F(ExcelTest, CallErrorsRaiseDispatchExceptionsWithTheirStatus) {
     e.quit();
 }
 
+// A call the server never answers (an RPC status: Excel gone, or quit) is
+// raised as the class library's general OLE exception, with the status.
+TEST_F(ExcelTest, CallsExcelNeverAnsweredRaiseOleExceptions) {
+    struct Case {
+        const char* what;
+        std::function<void(Exporter&)> call;
+        SCODE scode;
+    } cases[] = {
+        {"injected RPC status",
+         [](Exporter& e) {
+             sim::inject("SaveCopyAs", static_cast<int>(RPC_E_SERVERFAULT));
+             e.save(L"Z:\\nowhere.xlsx");
+         },
+         RPC_E_SERVERFAULT},
+        {"after Quit",
+         [](Exporter& e) {
+             COleDispatchDriver kept(e.app);
+             e.quit();
+             exceltest::get_object(kept, exceltest::kWorkbooks);
+         },
+         RPC_E_DISCONNECTED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exporter e;
+        ASSERT_TRUE(e.start());
+        SCODE raised = 0;
+        try {
+            c.call(e);
+        } catch (COleException* ex) {
+            raised = ex->m_sc;
+            ex->Delete();
+        } catch (COleDispatchException* ex) {
+            ex->Delete();
+        }
+        EXPECT_EQ(raised, c.scode);
+        sim::clear_injection("SaveCopyAs");
+        if (e.book.m_lpDispatch) exceltest::put_bool(e.book, exceltest::kSaved, TRUE);
+        e.quit();
+    }
+    EXPECT_EQ(excelsim::running_instances(), 0);
+}
+
 // ---- accounting -----------------------------------------------------------------
 
 TEST_F(ExcelTest, WhatIsKeptShowsAsALeakAfterTheCommand) {

@@ -33,6 +33,7 @@ std::wstring hresult_text(HRESULT hr) {
     case E_OUTOFMEMORY: return L"Not enough memory resources are available to complete this operation.";
     case E_INVALIDARG: return L"The parameter is incorrect.";
     case RPC_E_DISCONNECTED: return L"The object invoked has disconnected from its clients.";
+    case RPC_E_SERVERFAULT: return L"The server threw an exception.";
     case CO_E_CLASSSTRING: return L"Invalid class string";
     case REGDB_E_CLASSNOTREG: return L"Class not registered";
     case CO_E_SERVER_EXEC_FAILURE: return L"Server execution failed";
@@ -49,6 +50,13 @@ std::wstring hresult_text(HRESULT hr) {
     e->m_scError = hr;
     throw e;
 }
+
+// A call the server never answered (the RPC layer's statuses: Excel gone,
+// quit, or failing) is raised as the class library raises every failure that
+// Excel did not report itself: as a COleException with the status.
+bool transport_failure(HRESULT hr) { return (static_cast<uint32_t>(hr) & 0xFFFF0000u) == 0x80010000u; }
+
+[[noreturn]] void throw_ole(HRESULT hr) { throw new COleException(hr); }
 
 [[noreturn]] void throw_from_excepinfo(EXCEPINFO& info, HRESULT hr) {
     if (info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
@@ -418,6 +426,7 @@ void COleDispatchDriver::InvokeHelperV(DISPID id, WORD flags, VARTYPE vtRet, voi
     if (FAILED(hr)) {
         VariantClear(&result);
         if (hr == DISP_E_EXCEPTION) throw_from_excepinfo(info, hr);
+        if (transport_failure(hr)) throw_ole(hr);
         throw_dispatch(hr);
     }
     if (vtRet == VT_EMPTY) return;

@@ -344,9 +344,12 @@ HRESULT Object::Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS*
 
     try {
         int status = 0;
-        if ((sim::injected(m->qualified.c_str(), &status) || sim::injected(name, &status)) && status != 0)
+        if ((sim::injected(m->qualified.c_str(), &status) || sim::injected(name, &status)) && status != 0) {
+            // A status of the RPC layer never reaches Excel: the call itself fails.
+            if ((static_cast<uint32_t>(status) & 0xFFFF0000u) == 0x80010000u) return static_cast<HRESULT>(status);
             throw ExcelError(status < 0 ? status : kAppDefinedError,
                              std::string(name) + " method of " + kind_name(kind_) + " class failed");
+        }
         dispatch(c);
         return S_OK;
     } catch (const CallFailure& f) {

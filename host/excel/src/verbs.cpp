@@ -3,9 +3,12 @@
 //   excel missing | excel installed     Excel is (not) installed from now on
 //   excel log on | excel log off        record the late-bound calls
 //   lock PATH | unlock PATH             another program holds the file open
+//   readonly PATH | writable PATH       the file's read-only attribute
 //   show excel [calls]                  running instances / the recorded calls
 #include <sim/host.h>
 #include <sim/session.h>
+
+#include <sys/stat.h>
 
 #include "comsim.h"
 #include "excelsim.h"
@@ -45,6 +48,20 @@ sim::VerbRegistrar unlock_verb("unlock", [](const std::vector<std::string>& a) {
     if (a.size() != 1) sim::trail_error("unlock takes one path");
     if (!winsim::unlock_file(trail_path("unlock", a[0]))) sim::trail_error("unlock: '" + a[0] + "' is not locked");
 });
+
+// Windows' read-only attribute is the owner's write bit here: every file
+// function of the stand-in honours it, whoever runs the host.
+void write_bit(const std::string& verb, const std::vector<std::string>& a, bool writable) {
+    if (a.size() != 1) sim::trail_error(verb + " takes one path");
+    std::string path = trail_path(verb, a[0]);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) sim::trail_error(verb + ": '" + a[0] + "' is no file");
+    mode_t mode = writable ? (st.st_mode | S_IWUSR) : (st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
+    if (chmod(path.c_str(), mode & 07777) != 0) sim::trail_error(verb + ": '" + a[0] + "' cannot be changed");
+}
+
+sim::VerbRegistrar readonly_verb("readonly", [](const std::vector<std::string>& a) { write_bit("readonly", a, false); });
+sim::VerbRegistrar writable_verb("writable", [](const std::vector<std::string>& a) { write_bit("writable", a, true); });
 
 sim::ShowRegistrar show_excel("excel", [](const std::vector<std::string>& a) {
     if (a.empty()) {

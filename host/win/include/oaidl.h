@@ -71,6 +71,7 @@ typedef WCHAR TCHAR;
 #define CO_E_CLASSSTRING ((HRESULT)0x800401F3u)
 #define CO_E_SERVER_EXEC_FAILURE ((HRESULT)0x80080005u)
 #define RPC_E_DISCONNECTED ((HRESULT)0x80010108u)
+#define RPC_E_SERVERFAULT ((HRESULT)0x80010105u)
 
 /* ---- identifiers ------------------------------------------------------ */
 typedef struct _GUID {
