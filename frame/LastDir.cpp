@@ -1,7 +1,15 @@
 // The working directory saved at shut-down and restored shortly after start-up.
 #include <clocale>
+#include <vector>
 
 #include "Brasswork.h"
+
+namespace {
+
+// The file is written in the Simplified Chinese page whatever the system's.
+const UINT kLastDirCodePage = 936;
+
+}  // namespace
 
 void CALLBACK LastDirTimerProc(HWND /*window*/, UINT /*message*/, UINT_PTR timer_id, DWORD /*time*/) {
     // The system chose the identifier; stop that one so this runs once.
@@ -10,21 +18,26 @@ void CALLBACK LastDirTimerProc(HWND /*window*/, UINT /*message*/, UINT_PTR timer
     CString set_last_dir = SettingValue(ConfigFilePath(L"BwConfig.ini"), L"SetLastDir", L"value");
     if (set_last_dir.CompareNoCase(L"1") != 0) return;
 
+    // Only read, and shared: a read-only file, or one another program holds,
+    // is still restored.
     CFile file;
-    if (!file.Open(ConfigFilePath(L"Brasswork.ini"), CFile::modeReadWrite | CFile::shareExclusive)) return;
-    unsigned length = static_cast<unsigned>(file.GetLength());
-    char* bytes = new char[length + 1];
-    length = file.Read(bytes, length);
-    bytes[length] = 0;
+    if (!file.Open(ConfigFilePath(L"Brasswork.ini"), CFile::modeRead | CFile::shareDenyNone)) return;
+    std::vector<char> bytes;
+    try {
+        bytes.resize(static_cast<size_t>(file.GetLength()) + 1, 0);
+        unsigned length = file.Read(bytes.data(), static_cast<unsigned>(bytes.size() - 1));
+        bytes[length] = 0;
+    } catch (CFileException* e) {
+        e->Delete();
+        return;
+    }
     file.Close();
 
-    int count = MultiByteToWideChar(CP_ACP, 0, bytes, -1, NULL, 0);
-    wchar_t* directory = new wchar_t[count > 0 ? count : 1];
-    directory[0] = 0;
-    if (count > 0) MultiByteToWideChar(CP_ACP, 0, bytes, -1, directory, count);
-    ProDirectoryChange(directory);
-    delete[] directory;
-    delete[] bytes;
+    int count = MultiByteToWideChar(kLastDirCodePage, 0, bytes.data(), -1, NULL, 0);
+    if (count <= 0) return;
+    std::vector<wchar_t> directory(count, 0);
+    MultiByteToWideChar(kLastDirCodePage, 0, bytes.data(), -1, directory.data(), count);
+    ProDirectoryChange(directory.data());
 }
 
 extern "C" void user_terminate(void) {
@@ -32,9 +45,14 @@ extern "C" void user_terminate(void) {
     ProDirectoryCurrentGet(directory);
     CString path = ConfigFilePath(L"Brasswork.ini");
 
-    _wsetlocale(LC_ALL, L"chs");
+    // Only the character conversion changes, and only for this write.
+    const wchar_t* current = _wsetlocale(LC_CTYPE, NULL);
+    CString previous = current ? current : L"C";
+    _wsetlocale(LC_CTYPE, L"chs");
     CStdioFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) return;
-    file.WriteString(directory);
-    file.Close();
+    if (file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) {
+        file.WriteString(directory);
+        file.Close();
+    }
+    _wsetlocale(LC_CTYPE, previous);
 }

@@ -1,4 +1,7 @@
-// The product's message box and its texts; the dialog run every tool shares.
+// The product's message box and its texts; the prompt read and the dialog
+// run every tool shares.
+#include <cwchar>
+
 #include "Brasswork.h"
 
 const wchar_t* const BwCaption = L"Brasswork 设计工具";
@@ -27,12 +30,21 @@ CString MessageListLines(const CStringArray& items) {
     return lines;
 }
 
+BOOL PromptNameRead(wchar_t* text) {
+    wmemset(text, 0, PRO_LINE_SIZE);
+    // Only an answer goes on: a host that keeps failing the read would
+    // otherwise ask for ever.
+    if (ProMessageStringRead(32, text) == PRO_TK_NO_ERROR) return TRUE;
+    text[0] = 0;
+    return FALSE;
+}
+
 int DialogRunAndDestroy(char* dialog) {
     int exit_status = 0;
     int status = ProUIDialogActivate(dialog, &exit_status);
     if (status != PRO_TK_NO_ERROR) {
         AfxMessageBox(L"UIDialog Activate error!");
-        ProUIDialogDestroy(dialog);
+        if (ProUIDialogDestroy(dialog) != PRO_TK_NO_ERROR) AfxMessageBox(L"UIDialog Destroy error!");
         return status;
     }
     status = ProUIDialogDestroy(dialog);

@@ -59,8 +59,16 @@ BOOL SettingWrite(const CString& file, const wchar_t* section, const wchar_t* ke
 // Runs a created dialog modally and destroys it. A failing activation or
 // destruction shows its plain box ("UIDialog Activate error!", "UIDialog
 // Destroy error!") and answers that status; the dialog is destroyed on every
-// path it can be.
+// path it can be, and a failed destruction after a failed activation shows
+// its box too (the activation's status is answered).
 int DialogRunAndDestroy(char* dialog);
+
+// ---- message-area prompts --------------------------------------------
+// Reads the answer to the prompt just shown: at most 32 characters into
+// `text` (PRO_LINE_SIZE characters of room). TRUE only for a typed answer or
+// the offered default; a quit, an empty line without default or a host that
+// fails the read answers FALSE, and the prompting command then ends.
+BOOL PromptNameRead(wchar_t* text);
 
 // ---- message boxes ----------------------------------------------------
 extern const wchar_t* const BwCaption;        // product caption

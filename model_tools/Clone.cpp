@@ -126,8 +126,7 @@ bool CloneCopyMake(ProAssembly* assembly, ProMdl* copy) {
         wchar_t new_name[PRO_LINE_SIZE];
         for (;;) {
             ProMessageDisplay(BW_MSG_FILE, "USER Enter a new name:|||%0w", source_name);
-            wmemset(new_name, 0, PRO_LINE_SIZE);
-            if (ProMessageStringRead(32, new_name) == PRO_TK_MSG_USER_QUIT) return false;
+            if (!PromptNameRead(new_name)) return false;
             *copy = NULL;
             if (ModelCopy(source, new_name, copy) == PRO_TK_NO_ERROR && *copy) break;
             ProductMessageBox(L"\t名称已存在或输入非法，请重新输入\t");

@@ -52,55 +52,67 @@ void ReferencesSet(ProAsmcompconstraint constraint, ProSelection assembly_ref, P
 }
 #endif
 
-// A child element under `parent`, with a value when `data` is given.
+// A new element with a value when `data` is given, added under `parent`.
+// On any failure nothing of it stays behind and NULL is answered.
 ProElement ElementAdd(ProElement parent, ProElemId id, ProValueData* data) {
     ProElement element = NULL;
     if (ProElementAlloc(id, &element) != PRO_TK_NO_ERROR) return NULL;
+    bool made = true;
     if (data != NULL) {
         ProValue value = NULL;
-        if (ProValueAlloc(&value) == PRO_TK_NO_ERROR) {
-            ProValueDataSet(value, data);
-            // The element owns the value once it is set.
-            if (ProElementValueSet(element, value) != PRO_TK_NO_ERROR) ProValueFree(value);
-        }
+        made = ProValueAlloc(&value) == PRO_TK_NO_ERROR && ProValueDataSet(value, data) == PRO_TK_NO_ERROR;
+        // The element owns the value once it is set.
+        if (made) made = ProElementValueSet(element, value) == PRO_TK_NO_ERROR;
+        if (!made && value != NULL) ProValueFree(value);
     }
-    if (parent != NULL && ProElemtreeElementAdd(parent, NULL, element) != PRO_TK_NO_ERROR) {
+    if (made && parent != NULL) made = ProElemtreeElementAdd(parent, NULL, element) == PRO_TK_NO_ERROR;
+    if (!made) {
         ProElementFree(&element);
         return NULL;
     }
     return element;
 }
 
-// One merge feature of `source` (a part selection) in `receiver`.
-void MergeFeatureCreate(ProModelitem* receiver, ProSelection source, const wchar_t* name) {
-    ProElement root = ElementAdd(NULL, PRO_E_FEATURE_TREE, NULL);
-    if (root == NULL) return;
+// The merge tree under `root`; building stops at the first element the host
+// refuses (the caller frees the root, and with it whatever was attached).
+bool MergeTreeBuild(ProElement root, ProSelection source, const wchar_t* name) {
     ProValueData data;
     data.type = PRO_VALUE_TYPE_INT;
     data.v.i = PRO_FEAT_MERGE;
-    ElementAdd(root, PRO_E_FEATURE_TYPE, &data);
+    if (!ElementAdd(root, PRO_E_FEATURE_TYPE, &data)) return false;
     std::wstring text(name);
     data.type = PRO_VALUE_TYPE_WSTRING;
     data.v.w = &text[0];
-    ElementAdd(root, PRO_E_STD_FEATURE_NAME, &data);
+    if (!ElementAdd(root, PRO_E_STD_FEATURE_NAME, &data)) return false;
     data.type = PRO_VALUE_TYPE_INT;
     data.v.i = 0;
-    ElementAdd(root, 3386, &data);
+    if (!ElementAdd(root, 3386, &data)) return false;
     ProElement refs = ElementAdd(root, 3388, NULL);
+    if (!refs) return false;
     data.v.i = 0;
-    ElementAdd(refs, 3389, &data);
+    if (!ElementAdd(refs, 3389, &data)) return false;
     data.type = PRO_VALUE_TYPE_SELECTION;
     data.v.r = source;
     ProElement part = ElementAdd(refs, 3390, &data);
+    if (!part) return false;
     ProElement placement = ElementAdd(part, 3391, NULL);
+    if (!placement) return false;
     ProElement constraints = ElementAdd(placement, 605, NULL);
+    if (!constraints) return false;
     ProElement constraint = ElementAdd(constraints, 606, NULL);
+    if (!constraint) return false;
     data.type = PRO_VALUE_TYPE_INT;
     data.v.i = PRO_ASM_FIX;
-    ElementAdd(constraint, 607, &data);
+    return ElementAdd(constraint, 607, &data) != NULL;
+}
 
+// One merge feature of `source` (a part selection) in `receiver`; no feature
+// when its tree cannot be built whole.
+void MergeFeatureCreate(ProModelitem* receiver, ProSelection source, const wchar_t* name) {
+    ProElement root = ElementAdd(NULL, PRO_E_FEATURE_TREE, NULL);
+    if (root == NULL) return;
     ProSelection model = NULL;
-    if (ProSelectionAlloc(NULL, receiver, &model) == PRO_TK_NO_ERROR) {
+    if (MergeTreeBuild(root, source, name) && ProSelectionAlloc(NULL, receiver, &model) == PRO_TK_NO_ERROR) {
         ProFeature feature;
         ProErrorlist errors;
         ProFeatureCreate(model, root, NULL, 0, &feature, &errors);
@@ -239,13 +251,11 @@ BW_ACTION(BwMergeAction) {
     ProMdl part = NULL;
     for (;;) {
         ProMessageDisplay(kMsgFile, "USER Enter a new name: ");
-        wchar_t name[PRO_NAME_SIZE + 1] = {0};
-        ProError status = ProMessageStringRead(PRO_NAME_SIZE, name);
-        if (status == PRO_TK_MSG_USER_QUIT) {
+        wchar_t name[PRO_LINE_SIZE];
+        if (!PromptNameRead(name)) {
             ProSelectionarrayFree(selections);
             return 0;
         }
-        if (status != PRO_TK_NO_ERROR) name[0] = 0;
         if (PartCopy(part_template, name, &part) == PRO_TK_NO_ERROR) break;
         ProductMessageBox(L"\t名称已存在或输入非法，请重新输入\t");
     }

@@ -113,8 +113,7 @@ BW_ACTION(BwMdlRenameAction) {
     wchar_t new_name[PRO_LINE_SIZE];
     for (;;) {
         ProMessageDisplay(BW_MSG_FILE, "USER Enter a new name:|||%0w", old_name);
-        wmemset(new_name, 0, PRO_LINE_SIZE);
-        if (ProMessageStringRead(32, new_name) == PRO_TK_MSG_USER_QUIT) return 0;
+        if (!PromptNameRead(new_name)) return 0;
         drawing = NULL;
         drawing_status = DrawingRetrieve(old_name, &drawing);
         if (ModelRename(model, new_name) == PRO_TK_NO_ERROR) break;

@@ -49,8 +49,7 @@ BW_ACTION(BwSimRepAction) {
     wchar_t rep_name[PRO_LINE_SIZE];
     for (;;) {
         ProMessageDisplay(BW_MSG_FILE, "USER Enter a simrep name:");
-        wmemset(rep_name, 0, PRO_LINE_SIZE);
-        if (ProMessageStringRead(32, rep_name) == PRO_TK_MSG_USER_QUIT) return 0;
+        if (!PromptNameRead(rep_name)) return 0;
         ProAssembly existing = NULL;
         if (SimprepRetrieve(model_name, rep_name, &existing) != PRO_TK_NO_ERROR) break;
         owner = existing;

@@ -18,6 +18,7 @@ namespace {
 const char* const kDialog = "BwBom";
 const char* const kTable = "bom_list";
 const int kAssemblyShade = 17;
+const wchar_t* const kMfgAssemblyMissing = L"制造模型的组件无法加载！";
 
 // One node of the indented list's tree.
 struct BomNode {
@@ -149,10 +150,16 @@ bool IsSkeleton(ProMdl model) {
     return ProMdlIsSkeleton(model, &skeleton) == PRO_TK_NO_ERROR && skeleton == PRO_B_TRUE;
 }
 
-// The assembly a listing works on; FALSE (with the message) in another environment.
+// The assembly a listing works on; FALSE (with the message) in another
+// environment, or when a manufacturing model's assembly cannot be had.
 BOOL BomAssemblyGet(ProMdl* assembly) {
-    ProMdlType type;
-    if (CurrentModelGet(assembly, &type) != PRO_TK_NO_ERROR || (type != PRO_ASSEMBLY && type != PRO_MFG)) {
+    ProMdlType type = PRO_TYPE_INVALID;
+    ProError status = CurrentModelGet(assembly, &type);
+    if (type == PRO_MFG && (status != PRO_TK_NO_ERROR || *assembly == NULL)) {
+        AfxMessageBox(kMfgAssemblyMissing);
+        return FALSE;
+    }
+    if (status != PRO_TK_NO_ERROR || (type != PRO_ASSEMBLY && type != PRO_MFG)) {
         AfxMessageBox(L"此功能仅组件/制造环境可用！");
         return FALSE;
     }
@@ -379,7 +386,11 @@ BW_ACTION(BwBomAction) {
     if (start_type == PRO_ASSEMBLY) {
         assembly = start;
     } else if (start_type == PRO_MFG) {
-        ProMfgAssemGet(start, &assembly);
+        if (ProMfgAssemGet(start, &assembly) != PRO_TK_NO_ERROR || assembly == NULL) {
+            AfxMessageBox(kMfgAssemblyMissing);
+            ProUIDialogDestroy(dialog);
+            return 0;
+        }
     } else {
         AfxMessageBox(L"此功能仅组件/制造环境可用！");
         ProUIDialogDestroy(dialog);

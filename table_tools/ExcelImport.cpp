@@ -19,11 +19,21 @@ enum Dispid : DISPID {
     kItem = 0xAA,
     kValue2 = 0x56C,
     kClose = 0x115,
+    kRow = 0x101,
+    kEnd = 0x1F4,
 };
+
+const long kXlUp = -4162;
 
 LPDISPATCH GetObject(COleDispatchDriver& from, DISPID id) {
     LPDISPATCH result = NULL;
     from.InvokeHelper(id, DISPATCH_PROPERTYGET, VT_DISPATCH, &result, (const BYTE*)VTS_NONE);
+    return result;
+}
+
+LPDISPATCH GetObject(COleDispatchDriver& from, DISPID id, long argument) {
+    LPDISPATCH result = NULL;
+    from.InvokeHelper(id, DISPATCH_PROPERTYGET, VT_DISPATCH, &result, (const BYTE*)VTS_I4, argument);
     return result;
 }
 
@@ -56,27 +66,62 @@ void ExcelOpenWorkbook(ExcelBook& excel, const CString& path) {
     excel.sheet.AttachDispatch(GetObject(excel.book, kActiveSheet));
 }
 
-long ExcelUsedRowCount(ExcelBook& excel) {
-    COleDispatchDriver used(GetObject(excel.sheet, kUsedRange));
-    COleDispatchDriver rows(GetObject(used, kRows));
-    long count = 0;
-    rows.InvokeHelper(kCount, DISPATCH_PROPERTYGET, VT_I4, &count, (const BYTE*)VTS_NONE);
-    return count;
-}
+namespace {
 
-CString ExcelCellText(ExcelBook& excel, long row, long column) {
+// The sheet's cell (row, column); NULL when Excel gives no object.
+LPDISPATCH CellGet(ExcelBook& excel, long row, long column) {
     COleDispatchDriver cells(GetObject(excel.sheet, kCells));
     VARIANT item;
     VariantInit(&item);
     cells.InvokeHelper(kItem, DISPATCH_PROPERTYGET, VT_VARIANT, &item, (const BYTE*)(VTS_I4 VTS_I4), row, column);
     if (item.vt != VT_DISPATCH || !item.pdispVal) {
         VariantClear(&item);
-        return CString();
+        return NULL;
     }
-    // The driver takes over the cell's reference; the variant lets go of it.
-    COleDispatchDriver cell(item.pdispVal);
-    item.vt = VT_EMPTY;
-    item.pdispVal = NULL;
+    // The caller takes over the cell's reference; the variant lets go of it.
+    return item.pdispVal;
+}
+
+long RowOf(COleDispatchDriver& range) {
+    long row = 0;
+    range.InvokeHelper(kRow, DISPATCH_PROPERTYGET, VT_I4, &row, (const BYTE*)VTS_NONE);
+    return row;
+}
+
+}  // namespace
+
+long ExcelLastValueRow(ExcelBook& excel, long columns) {
+    long bottom = 0;
+    {
+        COleDispatchDriver used(GetObject(excel.sheet, kUsedRange));
+        COleDispatchDriver rows(GetObject(used, kRows));
+        long count = 0;
+        rows.InvokeHelper(kCount, DISPATCH_PROPERTYGET, VT_I4, &count, (const BYTE*)VTS_NONE);
+        // Empty rows above the used range are not in its count.
+        bottom = RowOf(used) + count - 1;
+    }
+    // A stray format can stretch the used range down to the sheet's last
+    // row; from its bottom, each column's last value is one step up.
+    long last = 0;
+    for (long column = 1; column <= columns; ++column) {
+        COleDispatchDriver cell(CellGet(excel, bottom, column));
+        if (!cell.m_lpDispatch) continue;
+        VARIANT value;
+        VariantInit(&value);
+        cell.InvokeHelper(kValue2, DISPATCH_PROPERTYGET, VT_VARIANT, &value, (const BYTE*)VTS_NONE);
+        bool filled = value.vt != VT_EMPTY;
+        VariantClear(&value);
+        if (filled) return bottom;
+        COleDispatchDriver up(GetObject(cell, kEnd, kXlUp));
+        long row = RowOf(up);
+        if (row > last) last = row;
+    }
+    return last;
+}
+
+CString ExcelCellText(ExcelBook& excel, long row, long column) {
+    COleDispatchDriver cell(CellGet(excel, row, column));
+    if (!cell.m_lpDispatch) return CString();
     VARIANT value;
     VariantInit(&value);
     cell.InvokeHelper(kValue2, DISPATCH_PROPERTYGET, VT_VARIANT, &value, (const BYTE*)VTS_NONE);

@@ -67,15 +67,18 @@ void RenameImportAction(char*, char*, ProAppData) {
     }
     try {
         ExcelOpenWorkbook(excel, path);
-        long last = ExcelUsedRowCount(excel);
+        long last = ExcelLastValueRow(excel, 4);
+        // Each row goes after the one inserted before it; the table's row
+        // names are read once, not once a row.
+        char after[32] = "";
+        TableLastRownameGet(kDialog, kTable, after, sizeof after);
         for (long r = 3; r <= last; ++r) {
             long k = r - 2;
-            char after[32] = "";
-            TableLastRownameGet(kDialog, kTable, after, sizeof after);
             char row[32];
             std::snprintf(row, sizeof row, "%ld", k);
             char* names[] = {row};
-            ProUITableRowsInsert(kDialog, kTable, after, 1, names);
+            if (ProUITableRowsInsert(kDialog, kTable, after, 1, names) == PRO_TK_NO_ERROR)
+                std::snprintf(after, sizeof after, "%s", row);
             for (long c = 1; c <= 4; ++c) {
                 CString text = ExcelCellText(excel, r, c);
                 if (c < 4) {

@@ -1,6 +1,7 @@
 // The working directory saved at shut-down and restored by the start-up timer.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 
 #include "bwtest.h"
@@ -31,6 +32,8 @@ TEST_P(LastDir, ShutDownWritesTheDirectoryInCodePage936) {
     ASSERT_EQ(r.status, 0) << r.text();
     std::string expected = winsim::to_codepage(sim::wide(WindowsDir(h, kChineseDir)), 936);
     EXPECT_EQ(h.read("plugin/BWconfig/Brasswork.ini"), expected);
+    // The runtime's locale is put back after the write.
+    EXPECT_EQ(sim::utf8(_wsetlocale(LC_ALL, nullptr)), "C");
 
     // A second shut-down somewhere else keeps only that directory.
     h.options.workdir = h.workdir;
@@ -81,6 +84,56 @@ TEST_P(LastDirNoRestore, WorkingDirectoryStays) {
     EXPECT_TRUE(r.has("workdir " + sim::q(WindowsDir(h, "work")))) << c.name << "\n" << r.text();
 }
 
+enum class Hold { None, ReadOnly, Locked };
+
+struct Restore {
+    const char* name;
+    unsigned codepage;  // ANSI code page of both runs
+    Hold hold;          // how Brasswork.ini is held at the second start
+};
+
+class LastDirRestore : public ::testing::TestWithParam<std::tuple<std::string, Restore>> {};
+
+// The file is read in the page it was written in, only read and shared.
+TEST_P(LastDirRestore, ChineseDirectoryComesBack) {
+    auto [deliverable, c] = GetParam();
+    Host h(deliverable);
+    std::filesystem::create_directories(h.root + "/" + kChineseDir);
+    h.options.codepage = c.codepage;
+    h.options.workdir = h.root + "/" + kChineseDir;
+    ASSERT_EQ(h.play("click OK\n").status, 0);
+
+    SetLastDir(h, "1");
+    h.options.workdir = h.workdir;
+    std::string saved = h.plugin_dir + "/BWconfig/Brasswork.ini";
+    std::string trail = "click OK\n";
+    if (c.hold == Hold::ReadOnly)
+        std::filesystem::permissions(saved, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                std::filesystem::perms::others_read);
+    if (c.hold == Hold::Locked) trail += "lock " + sim::q(sim::utf8(winsim::to_windows(saved))) + "\n";
+    Session r = h.play(trail + "wait 2000\nshow workdir\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("workdir " + sim::q(WindowsDir(h, kChineseDir)))) << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+// A read that fails half-way changes nothing and keeps nothing.
+TEST_P(LastDir, FailedReadChangesNothing) {
+    for (const char* function : {"ReadFile", "GetFileSize"}) {
+        SCOPED_TRACE(function);
+        Host h(GetParam());
+        std::filesystem::create_directories(h.root + "/" + kChineseDir);
+        h.options.workdir = h.root + "/" + kChineseDir;
+        ASSERT_EQ(h.play("click OK\n").status, 0);
+        SetLastDir(h, "1");
+        h.options.workdir = h.workdir;
+        Session r = h.play(std::string("click OK\nfail ") + function + " 23\nwait 2000\nshow workdir\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.has("workdir " + sim::q(WindowsDir(h, "work")))) << r.text();
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, LastDir, ::testing::ValuesIn(bwtest::deliverables()));
 INSTANTIATE_TEST_SUITE_P(
     Builds, LastDirNoRestore,
@@ -88,7 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(NoRestore{"setting 0", "0", true, 936},
                                          NoRestore{"setting empty", "", true, 936},
                                          NoRestore{"no settings file", nullptr, true, 936},
-                                         NoRestore{"no saved directory", "1", false, 936},
-                                         NoRestore{"another ANSI code page", "1", true, 1252})));
+                                         NoRestore{"no saved directory", "1", false, 936})));
+INSTANTIATE_TEST_SUITE_P(
+    Builds, LastDirRestore,
+    ::testing::Combine(::testing::ValuesIn(bwtest::deliverables()),
+                       ::testing::Values(Restore{"ANSI code page 1252", 1252, Hold::None},
+                                         Restore{"file read-only", 936, Hold::ReadOnly},
+                                         Restore{"file held open by another program", 936, Hold::Locked})));
 
 }  // namespace

@@ -474,6 +474,54 @@ TEST_P(Rename, ImportSurvivesExcelGoingAway) {
     NoLeak(r);
 }
 
+// Writes a workbook with openpyxl from statements on its sheet `ws`.
+void WriteSheet(const std::string& path, const std::string& statements) {
+    std::string py = path + ".py";
+    FILE* f = std::fopen(py.c_str(), "w");
+    std::fputs(("import openpyxl,sys\nfrom openpyxl.styles import Font\nwb=openpyxl.Workbook()\nws=wb.active\n" +
+                statements + "wb.save(sys.argv[1])\n").c_str(), f);
+    std::fclose(f);
+    Run("/usr/bin/python3 '" + py + "' '" + path + "'");
+}
+
+// Every row up to the last one holding a value in columns A to D is read:
+// empty rows above the values do not shorten the import, and a format far
+// below them does not lengthen it.
+TEST_P(Rename, ImportReadsUpToTheLastValue) {
+    struct Case {
+        const char* name;
+        std::string sheet;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"two empty top rows",
+         "ws['A3']=1\nws['B3']='P'\nws['C3']='prt'\nws['D3']='N1'\n"
+         "ws['A4']=2\nws['B4']='Q'\nws['C4']='prt'\nws['D4']='N2'\n"
+         "ws['A5']=3\nws['B5']='S'\nws['C5']='asm'\nws['D5']='N3'\n",
+         {"row 1: \"1\" \"P\" \"prt\" [inputImport1 \"N1\"]", "row 2: \"2\" \"Q\" \"prt\" [inputImport2 \"N2\"]",
+          "row 3: \"3\" \"S\" \"asm\" [inputImport3 \"N3\"]"}},
+        {"a formatted cell at the sheet's last row",
+         "ws['A1']='t'\nws['A2']='h'\nws['A3']=1\nws['B3']='P'\nws['C3']='prt'\nws['D3']='N1'\n"
+         "ws['D5']='late'\nws['A1048576'].font=Font(bold=True)\n",
+         {"row 1: \"1\" \"P\" \"prt\" [inputImport1 \"N1\"]", "row 2: \"\" \"\" \"\" [inputImport2 \"\"]",
+          "row 3: \"\" \"\" \"\" [inputImport3 \"late\"]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        Models(h);
+        std::string book = h.root + "/in.xlsx";
+        WriteSheet(book, c.sheet);
+        Session r = Play(h, "open a.asm\npress BwRename\nclick BwLoadTab\nchoose " + sim::q(book) +
+                            "\nshow table mdl_list\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(TableRows(r), c.rows) << r.text();
+        EXPECT_TRUE(r.has("excel quit")) << r.text();
+        NoLeak(r);
+    }
+}
+
+
 INSTANTIATE_TEST_SUITE_P(Builds, Rename, ::testing::ValuesIn(bwtest::deliverables()));
 
 }  // namespace

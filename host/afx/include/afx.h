@@ -118,10 +118,30 @@ private:
     std::vector<CString> v_;
 };
 
-class CFileException {
+// Thrown by pointer ("throw new ..."), caught by pointer and ended with
+// Delete(). The host counts each one made with auto-delete ("CException")
+// until it is deleted, so a caught exception that is never deleted shows as
+// a leak.
+class CException {
 public:
-    int m_cause = 0;
-    LONG m_lOsError = 0;
+    explicit CException(BOOL auto_delete = TRUE);
+    virtual ~CException();
+    CException(const CException&) = delete;
+    CException& operator=(const CException&) = delete;
+
+    void Delete();  // deletes the object when it was made with auto-delete
+    virtual BOOL GetErrorMessage(WCHAR* error, UINT max_error, UINT* help_context = nullptr) const;
+
+    BOOL m_bAutoDelete;
+};
+
+// What CFile throws when a read or the length fails on an open file.
+class CFileException : public CException {
+public:
+    enum { none = 0, genericException = 1, accessDenied = 5, hardIO = 11 };
+    explicit CFileException(int cause = none, LONG os_error = -1) : m_cause(cause), m_lOsError(os_error) {}
+    int m_cause;
+    LONG m_lOsError;
 };
 
 class CFile {
@@ -147,6 +167,7 @@ public:
     CFile& operator=(const CFile&) = delete;
 
     // Answers FALSE when the file cannot be opened; no exception escapes.
+    // GetLength and Read of an open file throw CFileException* on failure.
     virtual BOOL Open(const wchar_t* file_name, unsigned flags, CFileException* error = nullptr);
     virtual void Close();
     unsigned long long GetLength() const;

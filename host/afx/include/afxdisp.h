@@ -11,23 +11,7 @@
 typedef const VARIANT* LPCVARIANT;
 
 // ---- exceptions ---------------------------------------------------------
-// Thrown by pointer ("throw new ..."), caught by pointer and ended with
-// Delete(). The host counts each one made with auto-delete ("CException")
-// until it is deleted, so a caught exception that is never deleted shows as
-// a leak.
-class CException {
-public:
-    explicit CException(BOOL auto_delete = TRUE);
-    virtual ~CException();
-    CException(const CException&) = delete;
-    CException& operator=(const CException&) = delete;
-
-    void Delete();  // deletes the object when it was made with auto-delete
-    virtual BOOL GetErrorMessage(LPTSTR error, UINT max_error, UINT* help_context = nullptr) const;
-
-    BOOL m_bAutoDelete;
-};
-
+// CException (afx.h) is the base of the automation client's exceptions.
 class COleException : public CException {
 public:
     explicit COleException(SCODE sc = S_OK) : m_sc(sc) {}

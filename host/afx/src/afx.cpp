@@ -256,16 +256,25 @@ void CFile::Close() {
     h_ = INVALID_HANDLE_VALUE;
 }
 
+// As the class library does, a failure on an open file throws.
+[[noreturn]] static void ThrowFileException() {
+    LONG error = static_cast<LONG>(GetLastError());
+    throw new CFileException(error == ERROR_ACCESS_DENIED ? CFileException::accessDenied : CFileException::hardIO,
+                             error);
+}
+
 unsigned long long CFile::GetLength() const {
     if (h_ == INVALID_HANDLE_VALUE) return 0;
     DWORD high = 0;
     DWORD low = GetFileSize(h_, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) ThrowFileException();
     return (static_cast<unsigned long long>(high) << 32) | low;
 }
 
 unsigned CFile::Read(void* buffer, unsigned count) {
     DWORD got = 0;
-    if (h_ == INVALID_HANDLE_VALUE || !ReadFile(h_, buffer, count, &got, nullptr)) return 0;
+    if (h_ == INVALID_HANDLE_VALUE || count == 0) return 0;
+    if (!ReadFile(h_, buffer, count, &got, nullptr)) ThrowFileException();
     return got;
 }
 

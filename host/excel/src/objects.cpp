@@ -63,7 +63,7 @@ constexpr DISPID Default = 0x0, Value = 0x6, Name = 0x6E, Count = 0x76, Item = 0
                  SaveCopyAs = 0xAF, Add = 0xB5, Range = 0xC5, AutoFit = 0xED, Cells = 0xEE, Column = 0xF0,
                  Columns = 0xF1, EntireColumn = 0xF6, EntireRow = 0xF7, Row = 0x101, Rows = 0x102, Close = 0x115,
                  Saved = 0x12A, Quit = 0x12E, ActiveSheet = 0x133, DisplayAlerts = 0x157, UsedRange = 0x19C,
-                 Sheets = 0x1E5, Worksheets = 0x1EE, Visible = 0x22E, Merge = 0x234, Workbooks = 0x23C,
+                 End = 0x1F4, Sheets = 0x1E5, Worksheets = 0x1EE, Visible = 0x22E, Merge = 0x234, Workbooks = 0x23C,
                  UserControl = 0x4BA, Value2 = 0x56C, Open = 0x783;
 }
 
@@ -101,7 +101,8 @@ const std::vector<Member>& members(Kind k) {
         {id::EntireColumn, "EntireColumn"}, {id::EntireRow, "EntireRow"},
         {id::HorizontalAlignment, "HorizontalAlignment"},          {id::Font, "Font"},
         {id::AutoFit, "AutoFit"},     {id::Count, "Count"},        {id::Rows, "Rows"},
-        {id::Columns, "Columns"},     {id::Row, "Row"},            {id::Column, "Column"}});
+        {id::Columns, "Columns"},     {id::Row, "Row"},            {id::Column, "Column"},
+        {id::End, "End"}});
     static const std::vector<Member> interior =
         table(Kind::Interior, {{id::Color, "Color"}, {id::ColorIndex, "ColorIndex"}});
     static const std::vector<Member> font = table(Kind::Font, {{id::Bold, "Bold"}, {id::Size, "Size"}});
@@ -511,6 +512,7 @@ private:
     void get_value(Call& c) const;
     void merge(bool across) const;
     void autofit() const;
+    Rect end(long direction) const;
 
     Rect rect_;
     Mode mode_;
@@ -696,8 +698,40 @@ void RangeObject::dispatch(Call& c) {
         c.get();
         c.ret_long(rect_.c1);
         return;
+    case id::End:
+        c.get(1);
+        c.ret(make(end(c.arg_long(0)), Mode::Cells));
+        return;
     }
     throw CallFailure{DISP_E_MEMBERNOTFOUND};
+}
+
+// Ctrl+arrow from the first cell: to the far end of the block of values it
+// stands in, else to the next value, else to the sheet's edge. Formats do not
+// count.
+Rect RangeObject::end(long direction) const {
+    int dr = 0, dc = 0;
+    switch (direction) {
+    case -4162: dr = -1; break;  // xlUp
+    case -4121: dr = 1; break;   // xlDown
+    case -4159: dc = -1; break;  // xlToLeft
+    case -4161: dc = 1; break;   // xlToRight
+    default: excel_error("Application-defined or object-defined error");
+    }
+    auto inside = [](int r, int c) { return r >= 1 && r <= kMaxRows && c >= 1 && c <= kMaxCols; };
+    auto value = [this](int r, int c) {
+        const Cell* cell = sheet_->find(r, c);
+        return cell && cell->kind != Cell::Empty;
+    };
+    int r = rect_.r1, c = rect_.c1;
+    if (!inside(r + dr, c + dc)) return Rect{r, c, r, c};
+    if (value(r, c) && value(r + dr, c + dc)) {
+        while (inside(r + dr, c + dc) && value(r + dr, c + dc)) r += dr, c += dc;
+    } else {
+        r += dr, c += dc;
+        while (!value(r, c) && inside(r + dr, c + dc)) r += dr, c += dc;
+    }
+    return Rect{r, c, r, c};
 }
 
 void RangeObject::item(Call& c) const {

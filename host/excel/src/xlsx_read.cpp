@@ -250,8 +250,10 @@ private:
     void append_decoded(std::string& out, size_t from, size_t to) const {
         for (size_t k = from; k < to;) {
             if (s_[k] != '&') {
-                size_t amp = s_.find('&', k);
-                size_t stop = amp == std::string::npos || amp > to ? to : amp;
+                // Only this text is searched; a search to the part's end
+                // would make reading a large sheet quadratic.
+                const void* amp = std::memchr(s_.data() + k, '&', to - k);
+                size_t stop = amp ? static_cast<size_t>(static_cast<const char*>(amp) - s_.data()) : to;
                 out.append(s_, k, stop - k);
                 k = stop;
                 continue;
