@@ -12,7 +12,6 @@
 #include <ProTree.h>
 #include <ProUI.h>
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -27,22 +26,6 @@
 namespace {
 
 const char* const kDialog = "BwParams";
-const wchar_t* const kNoModel = L"当前模型中没有合适的子零件/组件";
-
-CString InputText(const char* panel) {
-    HostText value;
-    ProUIInputpanelValueGet(kDialog, panel, &value.text);
-    return CString(value.text ? value.text : L"");
-}
-
-// A decimal integer as the C library reads one: blanks and a sign first,
-// stops at the first other character, 0 without digits.
-int IntegerRead(const wchar_t* text) {
-    long value = std::wcstol(text, NULL, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
 
 int DecimalsRead() {
     NameArray names;
@@ -51,14 +34,6 @@ int DecimalsRead() {
         return 0;
     CString item(names.names[0]);
     return IntegerRead(item);
-}
-
-// A name the host's records can't hold would be cut and could name
-// another parameter.
-BOOL ParamNameFits(const CString& name) {
-    if (name.GetLength() <= PRO_NAME_SIZE - 1) return TRUE;
-    AfxMessageBox(L"参数名称长度不能超过31个字符,请重新输入!");
-    return FALSE;
 }
 
 struct PointLists {
@@ -289,12 +264,12 @@ void BwOutlineAction(char* dialog, char* component, ProAppData appdata) {
         ProductMessageBox(L"当前环境不是组件/制造，无法执行此操作");
         return;
     }
-    CString name = InputText("outlinePname");
+    CString name = InputText(kDialog, "outlinePname");
     if (!ParamNameFits(name)) return;
     ModelSet set;
     ProError status = ModelSetCollect(kDialog, "TypeRadio2", set);
     if (status == PRO_TK_E_NOT_FOUND) {
-        AfxMessageBox(kNoModel);
+        AfxMessageBox(NoSuitableModelText);
         return;
     }
     if (status != PRO_TK_NO_ERROR) return;
@@ -306,7 +281,6 @@ void BwOutlineAction(char* dialog, char* component, ProAppData appdata) {
         if (KeywordExcludes(model, keywords)) continue;
         OutlineParamWrite(model, param_name);
     }
-    ModelSetRelease(set);
     ProductMessageBox(CString(L"\t外形尺寸参数批量创建/更新完成|") + BwCommunityLine + L"\t");
     ProTreetoolRefresh(assembly);
 }
@@ -316,12 +290,12 @@ void BwSheetSizeAction(char* dialog, char* component, ProAppData appdata) {
     BwParamsSave();
     ProMdl assembly = NULL;
     if (!CurrentAssemblyGet(FALSE, &assembly)) return;
-    CString name = InputText("shSizePname");
+    CString name = InputText(kDialog, "shSizePname");
     if (!ParamNameFits(name)) return;
     ModelSet set;
     ProError status = ModelSetCollect(kDialog, "TypeRadio2", set);
     if (status == PRO_TK_E_NOT_FOUND) {
-        AfxMessageBox(kNoModel);
+        AfxMessageBox(NoSuitableModelText);
         return;
     }
     if (status != PRO_TK_NO_ERROR) return;
@@ -352,8 +326,6 @@ void BwSheetSizeAction(char* dialog, char* component, ProAppData appdata) {
         if (!sizes.IsEmpty()) sizes.Delete(sizes.GetLength() - 1);
         StringParamWrite(model, param_name, SizesFit(sizes));
     }
-    ModelSetRelease(set);
     ProductMessageBox(CString(L"\t图幅大小参数批量创建/更新完成|") + BwCommunityLine + L"\t");
-    ProMdl current = NULL;
-    if (ProMdlCurrentGet(&current) == PRO_TK_NO_ERROR) ProTreetoolRefresh(current);
+    CurrentTreeRefresh();
 }
