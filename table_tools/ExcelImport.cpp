@@ -3,29 +3,10 @@
 #include <cwchar>
 
 #include "Brasswork.h"
+#include "BwExcelDispatch.h"
 #include "BwExcelImport.h"
 
 namespace {
-
-enum Dispid : DISPID {
-    kWorkbooks = 0x23C,
-    kOpen = 0x783,
-    kWorksheets = 0x1EE,
-    kActiveSheet = 0x133,
-    kUsedRange = 0x19C,
-    kRows = 0x102,
-    kCount = 0x76,
-    kCells = 0xEE,
-    kItem = 0xAA,
-    kValue2 = 0x56C,
-    kClose = 0x115,
-};
-
-LPDISPATCH GetObject(COleDispatchDriver& from, DISPID id) {
-    LPDISPATCH result = NULL;
-    from.InvokeHelper(id, DISPATCH_PROPERTYGET, VT_DISPATCH, &result, (const BYTE*)VTS_NONE);
-    return result;
-}
 
 // Value2 of a number: "%f", cut before the first ".".
 CString NumberText(double value) {
