@@ -51,7 +51,9 @@ CString PluginFolderPath(const wchar_t* folder_name);
 CString SettingRead(const CString& file, const wchar_t* section, const wchar_t* key);
 // A setting read with the key "value" or "content": every space removed.
 CString SettingValue(const CString& file, const wchar_t* section, const wchar_t* key);
-// A comma list: "，" taken as ",", spaces removed, empty items dropped.
+// The items of a comma list in order: "，" taken as ",", empty items dropped.
+void CommaListSplit(const CString& list, CStringArray& items);
+// A comma list: spaces removed, then split as CommaListSplit does.
 void SettingList(const CString& file, const wchar_t* section, const wchar_t* key, CStringArray& items);
 BOOL SettingWrite(const CString& file, const wchar_t* section, const wchar_t* key, const wchar_t* value);
 

@@ -257,16 +257,10 @@ ProError ModelSetCollect(const char* dialog, const char* radio, ModelSet& set) {
 void KeywordListParse(const char* dialog, const char* panel, bool remove_spaces, KeywordList& keywords) {
     keywords.clear();
     CString text = InputText(dialog, panel);
-    text.Replace(L"，", L",");
     if (remove_spaces) text.Remove(L' ');
-    int start = 0;
-    while (start <= text.GetLength()) {
-        int comma = text.Find(L',', start);
-        int end = comma < 0 ? text.GetLength() : comma;
-        if (end > start) keywords.push_back(text.Mid(start, end - start));
-        if (comma < 0) break;
-        start = comma + 1;
-    }
+    CStringArray items;
+    CommaListSplit(text, items);
+    for (int i = 0; i < items.GetSize(); ++i) keywords.push_back(items[i]);
 }
 
 BOOL KeywordExcludes(ProMdl model, const KeywordList& keywords) {
