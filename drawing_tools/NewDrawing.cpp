@@ -74,18 +74,6 @@ CString SizeTemplateSection(const char* size, const char* kind) {
     return CString();
 }
 
-// First selected button of a radio group ("" when none).
-CStringA RadioSelected(char* dialog, const char* group) {
-    int count = 0;
-    char** names = NULL;
-    CStringA selected;
-    if (ProUIRadiogroupSelectednamesGet(dialog, const_cast<char*>(group), &count, &names) == PRO_TK_NO_ERROR && names) {
-        if (count > 0 && names[0]) selected = names[0];
-        ProStringarrayFree(names, count);
-    }
-    return selected;
-}
-
 void BwCreateDrwAction(char* dialog, char* component, ProAppData data) {
     (void)component, (void)data;
     ProPath start_dir = {0};

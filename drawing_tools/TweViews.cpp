@@ -70,18 +70,6 @@ bool DrawingNameGet(ProMdl model, ProName drawing_name) {
     return true;
 }
 
-// First selected button of a radio group ("" when none).
-CStringA RadioSelected(char* dialog, const char* group) {
-    int count = 0;
-    char** names = NULL;
-    CStringA selected;
-    if (ProUIRadiogroupSelectednamesGet(dialog, const_cast<char*>(group), &count, &names) == PRO_TK_NO_ERROR && names) {
-        if (count > 0 && names[0]) selected = names[0];
-        ProStringarrayFree(names, count);
-    }
-    return selected;
-}
-
 const wchar_t* CreationStatusText(ProError status) {
     switch (status) {
     case PRO_TK_E_FOUND: return L"十二视图已存在";

@@ -72,6 +72,14 @@ extern CString MessageText;                   // shared composition buffer of th
 void ProductMessageBox(const wchar_t* text);
 void ProductMessageBox(const wchar_t* text, const wchar_t* caption);
 
+// ---- dialog helpers ----------------------------------------------------
+// The first selected button of a radio group; empty when none.
+CStringA RadioSelected(char* dialog, const char* group);
+// Creates the dialog ("UIDialog Create error!" when it can't be), gives its
+// apply button the action, lets its close button and its window close end
+// it, and runs it with DialogRunAndDestroy.
+void ApplyDialogRun(char* dialog, const char* apply_button, ProUIAction apply, const char* close_button);
+
 // ---- command actions ---------------------------------------------------
 #define BW_ACTION(name) int name(uiCmdCmdId command, uiCmdValue* value, void* data)
 BW_ACTION(BwOpenDirAction);
