@@ -17,6 +17,7 @@
 
 #include "Brasswork.h"
 #include "BwLevel.h"
+#include "BwModelTools.h"
 #include "BwVisit.h"
 
 namespace {
@@ -101,16 +102,9 @@ BOOL EnvironmentGet(ProName name, ProAssembly* assembly) {
 
 // The first free name after the active model's; FALSE when it would be too long.
 BOOL NewNameMake(const NewModelKind& kind, const wchar_t* active_name, CString& new_name) {
-    CString base(active_name);
-    if (base.GetLength() >= 3 && base.Right(3) == L"_00") base = base.Left(base.GetLength() - 3);
+    CString base = NewNameBase(active_name);
     for (int n = 1;; ++n) {
-        CString candidate;
-        if (!kind.assembly_counter)
-            candidate.Format(L"%s-%d", (LPCWSTR)base, n);
-        else if (n < 10)
-            candidate.Format(L"%s_0%d", (LPCWSTR)base, n);
-        else
-            candidate.Format(L"%s_%d", (LPCWSTR)base, n);
+        CString candidate = NewModelName(base, kind.assembly_counter, n);
         if (candidate.GetLength() > NewModelNameMax) {
             ProductMessageBox(L"新建模型名称长度不能超过32位");
             return FALSE;
@@ -249,6 +243,23 @@ void NewModelRun(const NewModelKind& kind) {
 }
 
 }  // namespace
+
+CString NewNameBase(const wchar_t* model_name) {
+    CString base(model_name);
+    if (base.GetLength() >= 3 && base.Right(3) == L"_00") base = base.Left(base.GetLength() - 3);
+    return base;
+}
+
+CString NewModelName(const CString& base, bool assembly_counter, int n) {
+    CString name;
+    if (!assembly_counter)
+        name.Format(L"%s-%d", (LPCWSTR)base, n);
+    else if (n < 10)
+        name.Format(L"%s_0%d", (LPCWSTR)base, n);
+    else
+        name.Format(L"%s_%d", (LPCWSTR)base, n);
+    return name;
+}
 
 BW_ACTION(NewPartAction) {
     (void)command, (void)value, (void)data;
