@@ -174,9 +174,8 @@ void PartBox(ProMdl part) {
 }
 
 void AssemblyBox(ProMdl assembly) {
-    ProSelectionEnvOption options[3] = {{50, 0}, {51, 1}, {52, 1}};
     ProSelectionEnv env = NULL;
-    ProSelectionEnvAlloc(options, 3, &env);
+    BoxSelectionEnvAlloc(&env);
     ProSelection* selections = NULL;
     int count = 0;
     ProError status = ProSelect(const_cast<char*>("part"), -1, NULL, NULL, env, NULL, &selections, &count);
