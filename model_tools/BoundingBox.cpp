@@ -284,8 +284,15 @@ int CsysAssemble(ProMdl assembly, ProMdl model) {
     ProMatrix identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     ProAsmcomp component = {PRO_TYPE_UNUSED, 0, NULL};
     ProAsmcompAssemble(assembly, model, identity, &component);
+    CString model_without_csys;
+    model_without_csys.Format(L"零件%s无坐标系,无法完成装配", model_name);
+    if (CsysConstrain(assembly, model, &component, true, model_without_csys) != CSYS_PLACED) return 0;
+    return component.id;
+}
 
-    int result = 0;
+CsysPlacement CsysConstrain(ProMdl assembly, ProMdl model, ProAsmcomp* component, bool choose,
+                            const wchar_t* model_without_csys) {
+    CsysPlacement result = CSYS_PLACED;
     ProAsmcompconstraint* constraints = NULL;
     ProArrayAlloc(0, sizeof(ProAsmcompconstraint), 1, (ProArray*)&constraints);
     ProAsmcompconstraint constraint = NULL;
@@ -302,14 +309,16 @@ int CsysAssemble(ProMdl assembly, ProMdl model) {
         ProSolidCsysVisit(model, CsysCollectVisitAction, NULL, &model_csys);
         ProArraySizeGet(model_csys, &model_count);
     }
-    ProCsys assembly_ref_csys = NULL;
+    ProCsys assembly_ref_csys = assembly_count > 0 ? assembly_csys[0] : NULL;
     if (assembly_count <= 0) {
         ProductMessageBox(kAssemblyNoCsys);
+        result = CSYS_ASSEMBLY_MISSING;
     } else if (model_count <= 0) {
-        MessageText.Format(L"零件%s无坐标系,无法完成装配", model_name);
-        ProductMessageBox(MessageText);
-    } else if (!CsysChoose(assembly, &assembly_ref_csys)) {
+        ProductMessageBox(model_without_csys);
+        result = CSYS_MODEL_MISSING;
+    } else if (choose && !CsysChoose(assembly, &assembly_ref_csys)) {
         AfxMessageBox(kNoCsys);
+        result = CSYS_ASSEMBLY_MISSING;
     } else {
         ProGeomitem assembly_item;
         ProGeomitem model_item;
@@ -326,11 +335,10 @@ int CsysAssemble(ProMdl assembly, ProMdl model) {
         ReferencesSet(constraint, assembly_ref, model_ref);
         if (constraints != NULL && constraint != NULL) {
             ProArrayObjectAdd((ProArray*)&constraints, -1, 1, &constraint);
-            ProAsmcompConstraintsSet(NULL, &component, constraints);
+            ProAsmcompConstraintsSet(NULL, component, constraints);
         }
         if (assembly_ref != NULL) ProSelectionFree(&assembly_ref);
         if (model_ref != NULL) ProSelectionFree(&model_ref);
-        result = component.id;
     }
     if (constraint != NULL) ProAsmcompconstraintFree(constraint);
     if (constraints != NULL) ProArrayFree((ProArray*)&constraints);
