@@ -219,6 +219,20 @@ BOOL CurrentAssemblyGet(BOOL mfg_allowed, ProMdl* assembly) {
     return FALSE;
 }
 
+// The parameter name typed in the panel, the dialog's second model set and
+// its keywords; FALSE after the message of a name too long or a set without
+// components, or when there is no current model.
+BOOL ParamTargetsGet(const char* name_panel, ModelSet& set, KeywordList& keywords, ProName param_name) {
+    CString name = InputText(kDialog, name_panel);
+    if (!ParamNameFits(name)) return FALSE;
+    ProError status = ModelSetCollect(kDialog, "TypeRadio2", set);
+    if (status == PRO_TK_E_NOT_FOUND) AfxMessageBox(NoSuitableModelText);
+    if (status != PRO_TK_NO_ERROR) return FALSE;
+    KeywordListParse(kDialog, "InputKeyWords2", true, keywords);
+    ProWstringCopy(name, param_name, PRO_NAME_SIZE - 1);
+    return TRUE;
+}
+
 }  // namespace
 
 void OutlineParamWrite(ProMdl model, const wchar_t* param_name) {
@@ -264,19 +278,10 @@ void BwOutlineAction(char* dialog, char* component, ProAppData appdata) {
         ProductMessageBox(L"当前环境不是组件/制造，无法执行此操作");
         return;
     }
-    CString name = InputText(kDialog, "outlinePname");
-    if (!ParamNameFits(name)) return;
     ModelSet set;
-    ProError status = ModelSetCollect(kDialog, "TypeRadio2", set);
-    if (status == PRO_TK_E_NOT_FOUND) {
-        AfxMessageBox(NoSuitableModelText);
-        return;
-    }
-    if (status != PRO_TK_NO_ERROR) return;
     KeywordList keywords;
-    KeywordListParse(kDialog, "InputKeyWords2", true, keywords);
     ProName param_name = {0};
-    ProWstringCopy(name, param_name, PRO_NAME_SIZE - 1);
+    if (!ParamTargetsGet("outlinePname", set, keywords, param_name)) return;
     for (ProMdl model : set.models) {
         if (KeywordExcludes(model, keywords)) continue;
         OutlineParamWrite(model, param_name);
@@ -290,19 +295,10 @@ void BwSheetSizeAction(char* dialog, char* component, ProAppData appdata) {
     BwParamsSave();
     ProMdl assembly = NULL;
     if (!CurrentAssemblyGet(FALSE, &assembly)) return;
-    CString name = InputText(kDialog, "shSizePname");
-    if (!ParamNameFits(name)) return;
     ModelSet set;
-    ProError status = ModelSetCollect(kDialog, "TypeRadio2", set);
-    if (status == PRO_TK_E_NOT_FOUND) {
-        AfxMessageBox(NoSuitableModelText);
-        return;
-    }
-    if (status != PRO_TK_NO_ERROR) return;
     KeywordList keywords;
-    KeywordListParse(kDialog, "InputKeyWords2", true, keywords);
     ProName param_name = {0};
-    ProWstringCopy(name, param_name, PRO_NAME_SIZE - 1);
+    if (!ParamTargetsGet("shSizePname", set, keywords, param_name)) return;
     for (ProMdl model : set.models) {
         if (KeywordExcludes(model, keywords)) continue;
         ProName model_name = {0};
