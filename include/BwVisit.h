@@ -71,6 +71,9 @@ typedef std::vector<ModelCount> ModelCountList;
 // Occurrences: one record (model, 1) per collected component whose model
 // can be had, appended in array order.
 void ModelOccurrencesAppend(AsmcompArray components, ModelCountList& occurrences);
+// The assembly's own record, then one per component of every level whose
+// model can be had (ComponentCollectVisitAction), in visit order.
+void AssemblyOccurrencesMake(ProMdl assembly, ModelCountList& occurrences);
 // Distinct records in order of first occurrence, counts summed: the same
 // model is the same name without regard to case and the same type.
 void ModelCountsByName(const ModelCountList& occurrences, ModelCountList& distinct);

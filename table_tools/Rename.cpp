@@ -38,14 +38,7 @@ BOOL RenameFiltered(const CString& name, const CStringArray& items) {
 // record per model handle in order of first occurrence.
 void RenameModelListMake(ProMdl assembly, ModelCountList& models) {
     ModelCountList occurrences;
-    occurrences.push_back({assembly, 1});
-    AsmcompArray components = NULL;
-    if (AsmcompArrayAlloc(&components) == PRO_TK_NO_ERROR) {
-        ProSolidFeatVisit(assembly, (ProFeatureVisitAction)ComponentCollectVisitAction,
-                          (ProFeatureFilterAction)ComponentFeatureFilter, &components);
-        ModelOccurrencesAppend(components, occurrences);
-        AsmcompArrayFree(&components);
-    }
+    AssemblyOccurrencesMake(assembly, occurrences);
     ModelCountsByHandle(occurrences, models);
 }
 
