@@ -41,6 +41,11 @@ ProError CsysCollectVisitAction(ProCsys csys, ProError status, ProAppData data);
 ProError SurfaceCollectVisitAction(ProSurface surface, ProError status, ProAppData data);
 // A filter of any visit kind that lets everything through.
 ProError AcceptAllFilter(void* item, ProAppData data);
+// Appends the maximum, then the minimum corner of the surface's box to the
+// coordinate lists, placed by `transformation` when given; a surface whose
+// data or box can't be had adds nothing.
+void SurfaceCornersAppend(ProSurface surface, ProMatrix transformation, std::vector<double>& x,
+                          std::vector<double>& y, std::vector<double>& z);
 
 // ---- view matrix ---------------------------------------------------------
 // Rotation rows divided by the length of the first row; translation cleared.

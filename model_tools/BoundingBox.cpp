@@ -48,9 +48,6 @@ void ReferencesSet(ProAsmcompconstraint constraint, ProSelection assembly_ref, P
 struct CoordinateLists {
     std::vector<double> axis[3];
     bool AnyEmpty() const { return axis[0].empty() || axis[1].empty() || axis[2].empty(); }
-    void Append(const double point[3]) {
-        for (int i = 0; i < 3; ++i) axis[i].push_back(point[i]);
-    }
 };
 
 // The coordinate system a group or a constraint is placed on: the only one,
@@ -88,25 +85,8 @@ ProError SurfacesCollect(ProMdl model, ProSurface** surfaces) {
 
 // Maximum corner, then minimum corner of each surface's box, placed by `transformation` when given.
 void CornersAppend(ProSurface* surfaces, int count, ProMatrix transformation, CoordinateLists& lists) {
-    for (int i = 0; i < count; ++i) {
-        ProGeomitemdata* data = NULL;
-        if (ProSurfaceDataGet(surfaces[i], &data) != PRO_TK_NO_ERROR || data == NULL) continue;
-        ProVector corners[2];
-        for (int k = 0; k < 3; ++k) {
-            corners[0][k] = data->data.p_surface_data->xyz_max[k];
-            corners[1][k] = data->data.p_surface_data->xyz_min[k];
-        }
-        for (ProVector& corner : corners) {
-            if (transformation != NULL) {
-                ProVector placed;
-                ProPntTrfEval(corner, transformation, placed);
-                lists.Append(placed);
-            } else {
-                lists.Append(corner);
-            }
-        }
-        ProGeomitemdataFree(&data);
-    }
+    for (int i = 0; i < count; ++i)
+        SurfaceCornersAppend(surfaces[i], transformation, lists.axis[0], lists.axis[1], lists.axis[2]);
 }
 
 // Places the group in `model` around the collected coordinates.

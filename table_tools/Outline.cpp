@@ -38,11 +38,6 @@ int DecimalsRead() {
 
 struct PointLists {
     std::vector<double> x, y, z;
-    void add(const double p[3]) {
-        x.push_back(p[0]);
-        y.push_back(p[1]);
-        z.push_back(p[2]);
-    }
 };
 
 // A toolkit array of 8-byte surface handles, released when it ends.
@@ -74,27 +69,7 @@ BOOL PartPointsAdd(ProMdl part, SurfaceArray& surfaces, ProMatrix trf, PointList
                              (ProSurfaceFilterAction)AcceptAllFilter, &surfaces.array) != PRO_TK_NO_ERROR)
         return FALSE;
     int count = surfaces.Count();
-    for (int i = 0; i < count; ++i) {
-        ProGeomitemdata* data = NULL;
-        if (ProSurfaceDataGet(surfaces.At(i), &data) != PRO_TK_NO_ERROR || data == NULL) continue;
-        if (data->data.p_surface_data != NULL) {
-            ProVector corners[2];
-            for (int k = 0; k < 3; ++k) {
-                corners[0][k] = data->data.p_surface_data->xyz_max[k];
-                corners[1][k] = data->data.p_surface_data->xyz_min[k];
-            }
-            for (ProVector& corner : corners) {
-                if (trf != NULL) {
-                    ProVector placed;
-                    ProPntTrfEval(corner, trf, placed);
-                    points.add(placed);
-                } else {
-                    points.add(corner);
-                }
-            }
-        }
-        ProGeomitemdataFree(&data);
-    }
+    for (int i = 0; i < count; ++i) SurfaceCornersAppend(surfaces.At(i), trf, points.x, points.y, points.z);
     return TRUE;
 }
 
