@@ -1,6 +1,6 @@
 // Assembly visit services: component collectors and filters, component
-// lines, coordinate-system and surface collectors, surface box corners, the view-matrix
-// normalisation and the dialog exit callbacks.
+// lines, coordinate-system and surface collectors, surface box corners, the
+// view-matrix normalisation and the dialog exit callbacks.
 #include <ProGeomdata.h>
 #include <ProSolid.h>
 #include <ProUI.h>

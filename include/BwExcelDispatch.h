@@ -6,11 +6,11 @@
 #include <afxdisp.h>
 
 enum ExcelDispid : DISPID {
-    kCount = 0x76,
     kBold = 0x60,
     kColorIndex = 0x61,
     kColor = 0x63,
     kSize = 0x68,
+    kCount = 0x76,
     kInterior = 0x81,
     kHorizontalAlignment = 0x88,
     kFont = 0x92,
