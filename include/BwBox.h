@@ -2,7 +2,6 @@
 // shares with box selection.
 #pragma once
 
-#include <ProAsmcomp.h>
 #include <ProSelection.h>
 #include <ProToolkit.h>
 
@@ -16,15 +15,6 @@ void GroupFileEnsure(const wchar_t* file_name);
 // to coordinate system; the component's feature id, 0 when a coordinate
 // system was missing (the component then stays unconstrained).
 int CsysAssemble(ProMdl assembly, ProMdl model);
-// What CsysConstrain did.
-enum CsysPlacement { CSYS_PLACED, CSYS_ASSEMBLY_MISSING, CSYS_MODEL_MISSING };
-// Constrains the component coordinate system to coordinate system: the
-// model's first one to the assembly's first, or with `choose` to the one
-// the bounding box places its group on. A missing one leaves the component
-// unconstrained after its message: "\t当前组件无坐标系,无法缺省装配新零件\t"
-// for the assembly, `model_without_csys` for the model.
-CsysPlacement CsysConstrain(ProMdl assembly, ProMdl model, ProAsmcomp* component, bool choose,
-                            const wchar_t* model_without_csys);
 // ProSolidCsysVisit filter: appends the handle to a std::vector<ProCsys>.
 ProError CsysCollectFilter(ProCsys csys, ProAppData data);
 // The selection environment of a box pick (options 50 off, 51 and 52 on);

@@ -1,6 +1,7 @@
 // Brasswork: helpers of the model and assembly tools that other tools use.
 #pragma once
 
+#include <ProAsmcomp.h>
 #include <ProToolkit.h>
 
 #include <afx.h>
@@ -16,3 +17,14 @@ void ViewMatrixSnap(ProMatrix matrix);
 // counter "_0n" below ten and "_n" from ten on.
 CString NewNameBase(const wchar_t* model_name);
 CString NewModelName(const CString& base, bool assembly_counter, int n);
+
+// What CsysConstrain did.
+enum CsysPlacement { CSYS_PLACED, CSYS_ASSEMBLY_MISSING, CSYS_MODEL_MISSING };
+// Constrains the component coordinate system to coordinate system: the
+// model's first one to the assembly's first, or with `choose` to the one
+// the bounding box places its group on (BoundingBox.cpp). A missing one
+// leaves the component unconstrained after its message:
+// "\t当前组件无坐标系,无法缺省装配新零件\t" for the assembly,
+// `model_without_csys` for the model.
+CsysPlacement CsysConstrain(ProMdl assembly, ProMdl model, ProAsmcomp* component, bool choose,
+                            const wchar_t* model_without_csys);

@@ -20,6 +20,7 @@
 #include "Brasswork.h"
 #include "BwBox.h"
 #include "BwVisit.h"
+#include "BwModelTools.h"
 
 namespace {
 

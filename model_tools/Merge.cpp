@@ -20,7 +20,7 @@
 
 #include "Brasswork.h"
 #include "BwVisit.h"
-#include "BwBox.h"
+#include "BwModelTools.h"
 
 namespace {
 
