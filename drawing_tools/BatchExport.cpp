@@ -108,9 +108,9 @@ void NameInputsSet() {
     ProUIInputpanelValueSet(kDialog, "separator", separator);
 }
 
-// Fills the table from the working directory; false after a message.
-bool WorkDirFill() {
-    FileList drawings;
+// Lists the working directory's drawings; false after a message when it
+// holds no drawing or no model.
+bool WorkDirList(FileList& drawings) {
     drawings.List(L"*.drw");
     if (drawings.count == 0) {
         AfxMessageBox(L"当前工作目录下无工程图");
@@ -122,6 +122,11 @@ bool WorkDirFill() {
         AfxMessageBox(L"当前工作目录下无模型");
         return false;
     }
+    return true;
+}
+
+// One row per listed drawing.
+void WorkDirRowsAppend(const FileList& drawings) {
     for (int i = 0; i < drawings.count; ++i) {
         ProPath folder = {0};
         ProMdlName name = {0};
@@ -129,6 +134,13 @@ bool WorkDirFill() {
         if (ProFileMdlnameParse(drawings.files[i], folder, name, extension, NULL) != PRO_TK_NO_ERROR) continue;
         RowAppend(name);
     }
+}
+
+// Fills the table from the working directory; false after a message.
+bool WorkDirFill() {
+    FileList drawings;
+    if (!WorkDirList(drawings)) return false;
+    WorkDirRowsAppend(drawings);
     return true;
 }
 
@@ -657,22 +669,8 @@ void BwExportApplyAction(char*, char*, ProAppData) {
 
 BW_ACTION(BwExportAction) {
     (void)command, (void)value, (void)data;
-    {
-        FileList drawings;
-        drawings.List(L"*.drw");
-        if (drawings.count == 0) {
-            AfxMessageBox(L"当前工作目录下无工程图");
-            return 0;
-        }
-    }
-    {
-        FileList models;
-        models.List(L"*.prt,*.asm");
-        if (models.count == 0) {
-            AfxMessageBox(L"当前工作目录下无模型");
-            return 0;
-        }
-    }
+    FileList drawings;
+    if (!WorkDirList(drawings)) return 0;
     char dialog[] = "BwExport";
     ProError status = ProUIDialogCreate(dialog, dialog);
     if (status != PRO_TK_NO_ERROR) {
@@ -693,8 +691,7 @@ BW_ACTION(BwExportAction) {
     CStringArray titles;
     SettingList(IniPath(), L"tableCols", L"content", titles);
     ParamColumnsInsert(titles);
-    // The lists were checked above; a working directory emptied meanwhile leaves an empty table.
-    WorkDirFill();
+    WorkDirRowsAppend(drawings);
     PoliciesSet();
     NameInputsSet();
     return DialogRunAndDestroy(dialog);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "Brasswork.h"
+#include "BwDrawings.h"
 #include "BwLevel.h"
 #include "BwVisit.h"
 
@@ -32,14 +33,6 @@ ProMdl ToolModel(ProMdl model) {
         if (ProMfgAssemGet(model, &assembly) == PRO_TK_NO_ERROR && assembly) return assembly;
     }
     return model;
-}
-
-// Opens the drawing in its own window and makes that the current one.
-void DrawingWindowShow(const wchar_t* name) {
-    int window = -1;
-    if (WindowCreate(name, PRO_DRAWING, &window) != PRO_TK_NO_ERROR) return;
-    ProWindowCurrentSet(window);
-    ProWindowActivate(window);
 }
 
 // First value of "pro_format_dir", empty when it has none.
@@ -72,18 +65,6 @@ CString SizeTemplateSection(const char* size, const char* kind) {
     if (strcmp(kind, "asm") == 0) return CString(size) + L"Asmpath";
     if (strcmp(kind, "prt") == 0) return CString(size) + L"Prtpath";
     return CString();
-}
-
-// First selected button of a radio group ("" when none).
-CStringA RadioSelected(char* dialog, const char* group) {
-    int count = 0;
-    char** names = NULL;
-    CStringA selected;
-    if (ProUIRadiogroupSelectednamesGet(dialog, const_cast<char*>(group), &count, &names) == PRO_TK_NO_ERROR && names) {
-        if (count > 0 && names[0]) selected = names[0];
-        ProStringarrayFree(names, count);
-    }
-    return selected;
 }
 
 void BwCreateDrwAction(char* dialog, char* component, ProAppData data) {
@@ -122,20 +103,15 @@ void BwCreateDrwAction(char* dialog, char* component, ProAppData data) {
     ProError status = ProDrawingFromTmpltCreate(drawing_name, template_path, &record, PRO_DWGCREATE_DISPLAY_DRAWING,
                                                 &drawing, &errors);
     ProDirectoryChange(start_dir);
-    if (status == PRO_TK_NO_ERROR) DrawingWindowShow(drawing_name);
+    if (status == PRO_TK_NO_ERROR) DrawingWindowShow(drawing_name, drawing);
 }
 
 }  // namespace
 
-BW_ACTION(NewDrawAction) {
-    (void)command, (void)value, (void)data;
-    ProPath start_dir = {0};
-    ProDirectoryCurrentGet(start_dir);
-
-    ProMdl model = NULL;
+BOOL ToolModelGet(ProMdl* model) {
     ProSelection* selections = NULL;
     if (ProSelbufferSelectionsGet(&selections) != PRO_TK_NO_ERROR) {
-        if (ProMdlCurrentGet(&model) != PRO_TK_NO_ERROR) return 0;
+        if (ProMdlCurrentGet(model) != PRO_TK_NO_ERROR) return FALSE;
     } else {
         int count = 0;
         ProArraySizeGet(selections, &count);
@@ -143,16 +119,35 @@ BW_ACTION(NewDrawAction) {
         if (count != 1 || ProSelectionModelitemGet(selections[0], &item) != PRO_TK_NO_ERROR) {
             ProSelectionarrayFree(selections);
             ProductMessageBox(kOneOnly);
-            return 0;
+            return FALSE;
         }
         ProSelectionarrayFree(selections);
         if (item.type != PRO_ASSEMBLY && item.type != PRO_PART) {
             ProductMessageBox(kPartOrAsmOnly);
-            return 0;
+            return FALSE;
         }
-        if (ProModelitemMdlGet(&item, &model) != PRO_TK_NO_ERROR) return 0;
+        if (ProModelitemMdlGet(&item, model) != PRO_TK_NO_ERROR) return FALSE;
     }
-    model = ToolModel(model);
+    *model = ToolModel(*model);
+    return TRUE;
+}
+
+void DrawingWindowShow(const wchar_t* name, ProMdl drawing) {
+    int window = -1;
+    if (WindowCreate(name, PRO_DRAWING, &window) != PRO_TK_NO_ERROR) return;
+    ProWindowCurrentSet(window);
+    // The window shows the drawing even where the host opens it empty.
+    ProMdlDisplay(drawing);
+    ProWindowActivate(window);
+}
+
+BW_ACTION(NewDrawAction) {
+    (void)command, (void)value, (void)data;
+    ProPath start_dir = {0};
+    ProDirectoryCurrentGet(start_dir);
+
+    ProMdl model = NULL;
+    if (!ToolModelGet(&model)) return 0;
 
     ProName drawing_name = {0};
     if (ProMdlNameGet(model, drawing_name) != PRO_TK_NO_ERROR) return 0;
@@ -161,10 +156,7 @@ BW_ACTION(NewDrawAction) {
 
     ProMdl drawing = NULL;
     if (ModelRetrieve(drawing_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR) {
-        int window = -1;
-        WindowCreate(drawing_name, PRO_DRAWING, &window);
-        ProMdlDisplay(drawing);
-        ProWindowActivate(window);
+        DrawingWindowShow(drawing_name, drawing);
         return 0;
     }
 
@@ -182,7 +174,7 @@ BW_ACTION(NewDrawAction) {
     ProDirectoryChange(start_dir);
 
     if (status == PRO_TK_NO_ERROR) {
-        DrawingWindowShow(drawing_name);
+        DrawingWindowShow(drawing_name, drawing);
         ProMdl format = NULL;
         if (ModelRetrieve(format_name, PRO_DWGFORM, &format) == PRO_TK_NO_ERROR)
             ProDrawingFormatAdd(drawing, 1, model, format, 1);
@@ -204,7 +196,7 @@ BW_ACTION(BwNewDrwAction) {
 
     ProMdl drawing = NULL;
     if (ModelRetrieve(drawing_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR) {
-        DrawingWindowShow(drawing_name);
+        DrawingWindowShow(drawing_name, drawing);
         return 0;
     }
 
@@ -242,10 +234,7 @@ BW_ACTION(BwOpenDrwAction) {
     if (ProMdlNameGet(model, name) != PRO_TK_NO_ERROR || ModelRetrieve(name, PRO_DRAWING, &drawing) != PRO_TK_NO_ERROR) {
         ProductMessageBox(kNoDrawing);
     } else {
-        int window = -1;
-        WindowCreate(name, PRO_DRAWING, &window);
-        ProMdlDisplay(drawing);
-        ProWindowActivate(window);
+        DrawingWindowShow(name, drawing);
     }
     ProSelectionarrayFree(selections);
     return 0;

@@ -15,49 +15,17 @@
 #include <cmath>
 
 #include "Brasswork.h"
+#include "BwDrawings.h"
 #include "BwLevel.h"
 #include "BwTweViews.h"
 #include "BwVisit.h"
 
 namespace {
 
-const wchar_t* const kOneOnly = L"\t当前模式只能选择1个元件\t";
-const wchar_t* const kPartOrAsmOnly = L"\t当前模式仅可选择零件或者组件\t";
 const double kGap = 50.0;
 const double kTolerance = 0.001;
 const double kSecondSetOffset = 200.0;
 
-
-// The preselected part or assembly, else the current model; a manufacturing
-// model stands for its assembly. False after a message or without a model.
-bool ToolModelGet(ProMdl* model) {
-    ProSelection* selections = NULL;
-    if (ProSelbufferSelectionsGet(&selections) != PRO_TK_NO_ERROR) {
-        if (ProMdlCurrentGet(model) != PRO_TK_NO_ERROR) return false;
-    } else {
-        int count = 0;
-        ProArraySizeGet(selections, &count);
-        ProModelitem item = {};
-        if (count != 1 || ProSelectionModelitemGet(selections[0], &item) != PRO_TK_NO_ERROR) {
-            ProSelectionarrayFree(selections);
-            ProductMessageBox(kOneOnly);
-            return false;
-        }
-        ProSelectionarrayFree(selections);
-        if (item.type != PRO_ASSEMBLY && item.type != PRO_PART) {
-            ProductMessageBox(kPartOrAsmOnly);
-            return false;
-        }
-        if (ProModelitemMdlGet(&item, model) != PRO_TK_NO_ERROR) return false;
-    }
-    ProMdlType type = PRO_TYPE_INVALID;
-    ProMdlTypeGet(*model, &type);
-    if (type == PRO_MFG) {
-        ProAssembly assembly = NULL;
-        if (ProMfgAssemGet(*model, &assembly) == PRO_TK_NO_ERROR && assembly) *model = assembly;
-    }
-    return true;
-}
 
 // "<model>-12"; a drawing name has at most 31 characters, so a long model
 // name keeps only its first 8.
@@ -68,18 +36,6 @@ bool DrawingNameGet(ProMdl model, ProName drawing_name) {
     if (text.GetLength() >= 32) text = CString(name).Left(8) + L"-12";
     ProWstringCopy(text, drawing_name, PRO_VALUE_UNUSED);
     return true;
-}
-
-// First selected button of a radio group ("" when none).
-CStringA RadioSelected(char* dialog, const char* group) {
-    int count = 0;
-    char** names = NULL;
-    CStringA selected;
-    if (ProUIRadiogroupSelectednamesGet(dialog, const_cast<char*>(group), &count, &names) == PRO_TK_NO_ERROR && names) {
-        if (count > 0 && names[0]) selected = names[0];
-        ProStringarrayFree(names, count);
-    }
-    return selected;
 }
 
 const wchar_t* CreationStatusText(ProError status) {
@@ -370,10 +326,7 @@ BW_ACTION(TweViewsAction) {
 
     ProMdl drawing = NULL;
     if (ModelRetrieve(drawing_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR) {
-        int window = -1;
-        WindowCreate(drawing_name, PRO_DRAWING, &window);
-        ProMdlDisplay(drawing);
-        ProWindowActivate(window);
+        DrawingWindowShow(drawing_name, drawing);
         return 0;
     }
 

@@ -43,6 +43,17 @@ void ModelOccurrencesAppend(AsmcompArray components, ModelCountList& occurrences
     }
 }
 
+void AssemblyOccurrencesMake(ProMdl assembly, ModelCountList& occurrences) {
+    occurrences.push_back({assembly, 1});
+    AsmcompArray components = NULL;
+    if (AsmcompArrayAlloc(&components) == PRO_TK_NO_ERROR) {
+        ProSolidFeatVisit(assembly, (ProFeatureVisitAction)ComponentCollectVisitAction,
+                          (ProFeatureFilterAction)ComponentFeatureFilter, &components);
+        ModelOccurrencesAppend(components, occurrences);
+        AsmcompArrayFree(&components);
+    }
+}
+
 namespace {
 // Name without regard to case (ASCII letters) and type; a model whose name
 // or type can't be read is only itself.

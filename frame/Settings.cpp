@@ -56,19 +56,24 @@ CString SettingValue(const CString& file, const wchar_t* section, const wchar_t*
     return value;
 }
 
-void SettingList(const CString& file, const wchar_t* section, const wchar_t* key, CStringArray& items) {
-    CString list = SettingRead(file, section, key);
-    list.Replace(L"，", L",");
-    list.Remove(L' ');
+void CommaListSplit(const CString& list, CStringArray& items) {
+    CString text = list;
+    text.Replace(L"，", L",");
     items.RemoveAll();
     int start = 0;
-    while (start <= list.GetLength()) {
-        int comma = list.Find(L',', start);
-        if (comma < 0) comma = list.GetLength();
-        CString item = list.Mid(start, comma - start);
+    while (start <= text.GetLength()) {
+        int comma = text.Find(L',', start);
+        if (comma < 0) comma = text.GetLength();
+        CString item = text.Mid(start, comma - start);
         if (!item.IsEmpty()) items.Add(item);
         start = comma + 1;
     }
+}
+
+void SettingList(const CString& file, const wchar_t* section, const wchar_t* key, CStringArray& items) {
+    CString list = SettingRead(file, section, key);
+    list.Remove(L' ');
+    CommaListSplit(list, items);
 }
 
 BOOL SettingWrite(const CString& file, const wchar_t* section, const wchar_t* key, const wchar_t* value) {

@@ -1,6 +1,7 @@
 // Assembly visit services: component collectors and filters, component
-// lines, coordinate-system and surface collectors, the view-matrix
-// normalisation and the dialog exit callbacks.
+// lines, coordinate-system and surface collectors, surface box corners, the
+// view-matrix normalisation and the dialog exit callbacks.
+#include <ProGeomdata.h>
 #include <ProSolid.h>
 #include <ProUI.h>
 #include <ProUtil.h>
@@ -139,6 +140,28 @@ ProError SurfaceCollectVisitAction(ProSurface surface, ProError, ProAppData data
 }
 
 ProError AcceptAllFilter(void*, ProAppData) { return PRO_TK_NO_ERROR; }
+
+void SurfaceCornersAppend(ProSurface surface, ProMatrix transformation, std::vector<double>& x,
+                          std::vector<double>& y, std::vector<double>& z) {
+    ProGeomitemdata* data = NULL;
+    if (ProSurfaceDataGet(surface, &data) != PRO_TK_NO_ERROR || data == NULL) return;
+    if (data->data.p_surface_data != NULL) {
+        ProVector corners[2];
+        for (int k = 0; k < 3; ++k) {
+            corners[0][k] = data->data.p_surface_data->xyz_max[k];
+            corners[1][k] = data->data.p_surface_data->xyz_min[k];
+        }
+        for (ProVector& corner : corners) {
+            ProVector placed;
+            if (transformation != NULL) ProPntTrfEval(corner, transformation, placed);
+            const double* point = transformation != NULL ? placed : corner;
+            x.push_back(point[0]);
+            y.push_back(point[1]);
+            z.push_back(point[2]);
+        }
+    }
+    ProGeomitemdataFree(&data);
+}
 
 void MatrixNormalize(ProMatrix matrix) {
     double length = std::sqrt(matrix[0][0] * matrix[0][0] + matrix[0][1] * matrix[0][1] + matrix[0][2] * matrix[0][2]);

@@ -51,7 +51,9 @@ CString PluginFolderPath(const wchar_t* folder_name);
 CString SettingRead(const CString& file, const wchar_t* section, const wchar_t* key);
 // A setting read with the key "value" or "content": every space removed.
 CString SettingValue(const CString& file, const wchar_t* section, const wchar_t* key);
-// A comma list: "，" taken as ",", spaces removed, empty items dropped.
+// The items of a comma list in order: "，" taken as ",", empty items dropped.
+void CommaListSplit(const CString& list, CStringArray& items);
+// A comma list: spaces removed, then split as CommaListSplit does.
 void SettingList(const CString& file, const wchar_t* section, const wchar_t* key, CStringArray& items);
 BOOL SettingWrite(const CString& file, const wchar_t* section, const wchar_t* key, const wchar_t* value);
 
@@ -79,6 +81,14 @@ void ProductMessageBox(const wchar_t* text);
 void ProductMessageBox(const wchar_t* text, const wchar_t* caption);
 // Items of a message one a line; past twenty, the count of all.
 CString MessageListLines(const CStringArray& items);
+
+// ---- dialog helpers ----------------------------------------------------
+// The first selected button of a radio group; empty when none.
+CStringA RadioSelected(char* dialog, const char* group);
+// Creates the dialog ("UIDialog Create error!" when it can't be), gives its
+// apply button the action, lets its close button and its window close end
+// it, and runs it with DialogRunAndDestroy.
+void ApplyDialogRun(char* dialog, const char* apply_button, ProUIAction apply, const char* close_button);
 
 // ---- command actions ---------------------------------------------------
 #define BW_ACTION(name) int name(uiCmdCmdId command, uiCmdValue* value, void* data)

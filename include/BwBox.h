@@ -1,6 +1,8 @@
-// Brasswork: the bounding-box tool's shared routines.
+// Brasswork: the bounding-box tool's shared routines and the box pick it
+// shares with box selection.
 #pragma once
 
+#include <ProSelection.h>
 #include <ProToolkit.h>
 
 #include <vector>
@@ -15,3 +17,6 @@ void GroupFileEnsure(const wchar_t* file_name);
 int CsysAssemble(ProMdl assembly, ProMdl model);
 // ProSolidCsysVisit filter: appends the handle to a std::vector<ProCsys>.
 ProError CsysCollectFilter(ProCsys csys, ProAppData data);
+// The selection environment of a box pick (options 50 off, 51 and 52 on);
+// the caller frees it with ProSelectionEnvFree.
+ProError BoxSelectionEnvAlloc(ProSelectionEnv* env);

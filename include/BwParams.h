@@ -16,7 +16,7 @@
 struct ModelSet {
     ProMdl model = NULL;                 // current model; a manufacturing model's assembly
     ProMdlType type = PRO_TYPE_INVALID;  // type of the current model (37 stays 37)
-    AsmcompArray components = NULL;      // the collected components until ModelSetRelease
+    AsmcompArray components = NULL;      // the collected components, released when the set ends
     DistinctModelList models;            // sorted by handle, each once
     ModelSet() = default;
     ModelSet(const ModelSet&) = delete;
@@ -32,8 +32,20 @@ struct ModelSet {
 // status of ProArrayAlloc when the component array can't be had; any other
 // status when there is no current model.
 ProError ModelSetCollect(const char* dialog, const char* radio, ModelSet& set);
-// Releases the component array (also done when the set ends).
-void ModelSetRelease(ModelSet& set);
+// "当前模型中没有合适的子零件/组件": the set found no component.
+extern const wchar_t* const NoSuitableModelText;
+
+// The text of an input panel; empty when it has none.
+CString InputText(const char* dialog, const char* panel);
+// A decimal integer as the C library reads it from the text as typed:
+// blanks and a sign first, stops at the first other character, 0 without
+// digits; out-of-range values stop at the limits.
+int IntegerRead(const wchar_t* text);
+// TRUE when the host's parameter records hold the name; otherwise shows
+// "参数名称长度不能超过31个字符,请重新输入!" and answers FALSE.
+BOOL ParamNameFits(const CString& name);
+// Refreshes the model tree of the current model, if there is one.
+void CurrentTreeRefresh();
 
 // Keywords of an input panel: "，" taken as ",", spaces removed only when
 // asked, split at "," with empty pieces dropped, in order.

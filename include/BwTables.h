@@ -42,6 +42,9 @@ BOOL ModelParamText(ProMdl model, const wchar_t* name, CString& text);
 // ---- table helpers ---------------------------------------------------------
 // Deletes every row of a table.
 void TableRowsDeleteAll(const char* dialog, const char* table);
+// Copies the name of the table's last row into `row` when there is one;
+// `row` is left as it is for an empty table.
+void TableLastRownameGet(const char* dialog, const char* table, char* row, size_t size);
 
 // ---- the bill of materials -----------------------------------------------
 void BomExportAction(char* dialog, char* component, ProAppData appdata);

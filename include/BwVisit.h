@@ -41,6 +41,11 @@ ProError CsysCollectVisitAction(ProCsys csys, ProError status, ProAppData data);
 ProError SurfaceCollectVisitAction(ProSurface surface, ProError status, ProAppData data);
 // A filter of any visit kind that lets everything through.
 ProError AcceptAllFilter(void* item, ProAppData data);
+// Appends the maximum, then the minimum corner of the surface's box to the
+// coordinate lists, placed by `transformation` when given; a surface whose
+// data or box can't be had adds nothing.
+void SurfaceCornersAppend(ProSurface surface, ProMatrix transformation, std::vector<double>& x,
+                          std::vector<double>& y, std::vector<double>& z);
 
 // ---- view matrix ---------------------------------------------------------
 // Rotation rows divided by the length of the first row; translation cleared.
@@ -71,6 +76,9 @@ typedef std::vector<ModelCount> ModelCountList;
 // Occurrences: one record (model, 1) per collected component whose model
 // can be had, appended in array order.
 void ModelOccurrencesAppend(AsmcompArray components, ModelCountList& occurrences);
+// The assembly's own record, then one per component of every level whose
+// model can be had (ComponentCollectVisitAction), in visit order.
+void AssemblyOccurrencesMake(ProMdl assembly, ModelCountList& occurrences);
 // Distinct records in order of first occurrence, counts summed: the same
 // model is the same name without regard to case and the same type.
 void ModelCountsByName(const ModelCountList& occurrences, ModelCountList& distinct);

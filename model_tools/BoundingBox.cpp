@@ -20,6 +20,7 @@
 #include "Brasswork.h"
 #include "BwBox.h"
 #include "BwVisit.h"
+#include "BwModelTools.h"
 
 namespace {
 
@@ -48,9 +49,6 @@ void ReferencesSet(ProAsmcompconstraint constraint, ProSelection assembly_ref, P
 struct CoordinateLists {
     std::vector<double> axis[3];
     bool AnyEmpty() const { return axis[0].empty() || axis[1].empty() || axis[2].empty(); }
-    void Append(const double point[3]) {
-        for (int i = 0; i < 3; ++i) axis[i].push_back(point[i]);
-    }
 };
 
 // The coordinate system a group or a constraint is placed on: the only one,
@@ -88,25 +86,8 @@ ProError SurfacesCollect(ProMdl model, ProSurface** surfaces) {
 
 // Maximum corner, then minimum corner of each surface's box, placed by `transformation` when given.
 void CornersAppend(ProSurface* surfaces, int count, ProMatrix transformation, CoordinateLists& lists) {
-    for (int i = 0; i < count; ++i) {
-        ProGeomitemdata* data = NULL;
-        if (ProSurfaceDataGet(surfaces[i], &data) != PRO_TK_NO_ERROR || data == NULL) continue;
-        ProVector corners[2];
-        for (int k = 0; k < 3; ++k) {
-            corners[0][k] = data->data.p_surface_data->xyz_max[k];
-            corners[1][k] = data->data.p_surface_data->xyz_min[k];
-        }
-        for (ProVector& corner : corners) {
-            if (transformation != NULL) {
-                ProVector placed;
-                ProPntTrfEval(corner, transformation, placed);
-                lists.Append(placed);
-            } else {
-                lists.Append(corner);
-            }
-        }
-        ProGeomitemdataFree(&data);
-    }
+    for (int i = 0; i < count; ++i)
+        SurfaceCornersAppend(surfaces[i], transformation, lists.axis[0], lists.axis[1], lists.axis[2]);
 }
 
 // Places the group in `model` around the collected coordinates.
@@ -174,9 +155,8 @@ void PartBox(ProMdl part) {
 }
 
 void AssemblyBox(ProMdl assembly) {
-    ProSelectionEnvOption options[3] = {{50, 0}, {51, 1}, {52, 1}};
     ProSelectionEnv env = NULL;
-    ProSelectionEnvAlloc(options, 3, &env);
+    BoxSelectionEnvAlloc(&env);
     ProSelection* selections = NULL;
     int count = 0;
     ProError status = ProSelect(const_cast<char*>("part"), -1, NULL, NULL, env, NULL, &selections, &count);
@@ -285,8 +265,15 @@ int CsysAssemble(ProMdl assembly, ProMdl model) {
     ProMatrix identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     ProAsmcomp component = {PRO_TYPE_UNUSED, 0, NULL};
     ProAsmcompAssemble(assembly, model, identity, &component);
+    CString model_without_csys;
+    model_without_csys.Format(L"零件%s无坐标系,无法完成装配", model_name);
+    if (CsysConstrain(assembly, model, &component, true, model_without_csys) != CSYS_PLACED) return 0;
+    return component.id;
+}
 
-    int result = 0;
+CsysPlacement CsysConstrain(ProMdl assembly, ProMdl model, ProAsmcomp* component, bool choose,
+                            const wchar_t* model_without_csys) {
+    CsysPlacement result = CSYS_PLACED;
     ProAsmcompconstraint* constraints = NULL;
     ProArrayAlloc(0, sizeof(ProAsmcompconstraint), 1, (ProArray*)&constraints);
     ProAsmcompconstraint constraint = NULL;
@@ -303,14 +290,16 @@ int CsysAssemble(ProMdl assembly, ProMdl model) {
         ProSolidCsysVisit(model, CsysCollectVisitAction, NULL, &model_csys);
         ProArraySizeGet(model_csys, &model_count);
     }
-    ProCsys assembly_ref_csys = NULL;
+    ProCsys assembly_ref_csys = assembly_count > 0 ? assembly_csys[0] : NULL;
     if (assembly_count <= 0) {
         ProductMessageBox(kAssemblyNoCsys);
+        result = CSYS_ASSEMBLY_MISSING;
     } else if (model_count <= 0) {
-        MessageText.Format(L"零件%s无坐标系,无法完成装配", model_name);
-        ProductMessageBox(MessageText);
-    } else if (!CsysChoose(assembly, &assembly_ref_csys)) {
+        ProductMessageBox(model_without_csys);
+        result = CSYS_MODEL_MISSING;
+    } else if (choose && !CsysChoose(assembly, &assembly_ref_csys)) {
         AfxMessageBox(kNoCsys);
+        result = CSYS_ASSEMBLY_MISSING;
     } else {
         ProGeomitem assembly_item;
         ProGeomitem model_item;
@@ -327,11 +316,10 @@ int CsysAssemble(ProMdl assembly, ProMdl model) {
         ReferencesSet(constraint, assembly_ref, model_ref);
         if (constraints != NULL && constraint != NULL) {
             ProArrayObjectAdd((ProArray*)&constraints, -1, 1, &constraint);
-            ProAsmcompConstraintsSet(NULL, &component, constraints);
+            ProAsmcompConstraintsSet(NULL, component, constraints);
         }
         if (assembly_ref != NULL) ProSelectionFree(&assembly_ref);
         if (model_ref != NULL) ProSelectionFree(&model_ref);
-        result = component.id;
     }
     if (constraint != NULL) ProAsmcompconstraintFree(constraint);
     if (constraints != NULL) ProArrayFree((ProArray*)&constraints);

@@ -3,6 +3,7 @@
 #include <ProSelection.h>
 
 #include "Brasswork.h"
+#include "BwBox.h"
 
 namespace {
 
@@ -12,9 +13,8 @@ const int kEnvOptionB = 51;
 const int kEnvOptionC = 52;
 
 void BoxSelect(const char* filter) {
-    ProSelectionEnvOption options[3] = {{kEnvOptionA, 0}, {kEnvOptionB, 1}, {kEnvOptionC, 1}};
     ProSelectionEnv env = NULL;
-    if (ProSelectionEnvAlloc(options, 3, &env) != PRO_TK_NO_ERROR) return;
+    if (BoxSelectionEnvAlloc(&env) != PRO_TK_NO_ERROR) return;
     ProSelection* selections = NULL;
     int count = 0;
     ProError status = ProSelect(const_cast<char*>(filter), -1, NULL, NULL, env, NULL, &selections, &count);
@@ -27,6 +27,11 @@ void BoxSelect(const char* filter) {
 }
 
 }  // namespace
+
+ProError BoxSelectionEnvAlloc(ProSelectionEnv* env) {
+    ProSelectionEnvOption options[3] = {{kEnvOptionA, 0}, {kEnvOptionB, 1}, {kEnvOptionC, 1}};
+    return ProSelectionEnvAlloc(options, 3, env);
+}
 
 BW_ACTION(BoxSelAction) {
     (void)command;

@@ -9,6 +9,7 @@
 
 #include <cwchar>
 
+#include "BwModelTools.h"
 #include "Brasswork.h"
 
 namespace {
@@ -30,22 +31,13 @@ ProError ModelCopy(ProMdl model, const wchar_t* name, ProMdl* copy) { return Pro
 // The part counter is "-n"; the sub-assembly counter "_0n" below ten, "_n"
 // from ten on.
 CString CounterName(const CString& base, ProMdlType type, int n) {
-    CString name;
-    if (type == PRO_ASSEMBLY)
-        name.Format(n < 10 ? L"%s_0%d" : L"%s_%d", base.GetString(), n);
-    else
-        name.Format(L"%s-%d", base.GetString(), n);
-    return name;
+    return NewModelName(base, type == PRO_ASSEMBLY, n);
 }
 
 // First candidate of the counter that the host does not find.
 CString FreeCounterName(const CString& base, ProMdlType type, bool by_component) {
     for (int n = 1;; ++n) {
-        CString candidate;
-        if (by_component)
-            candidate.Format(L"%s-%d", base.GetString(), n);
-        else
-            candidate = CounterName(base, type, n);
+        CString candidate = by_component ? NewModelName(base, false, n) : CounterName(base, type, n);
         if (ModelLookup(candidate.GetString(), type) != PRO_TK_NO_ERROR) return candidate;
     }
 }
@@ -114,10 +106,7 @@ bool CloneCopyMake(ProAssembly* assembly, ProMdl* copy) {
     if (mode.CompareNoCase(L"byAsm") == 0) {
         ProName assembly_name = {0};
         ProMdlNameGet(*assembly, assembly_name);
-        CString base = assembly_name;
-        int length = base.GetLength();
-        if (length >= 3 && base.Right(3) == L"_00") base = base.Left(length - 3);
-        return GeneratedCopy(source, FreeCounterName(base, source_type, false), copy);
+        return GeneratedCopy(source, FreeCounterName(NewNameBase(assembly_name), source_type, false), copy);
     }
     if (mode.CompareNoCase(L"byUser") == 0) {
         ProName source_name = {0};

@@ -55,14 +55,6 @@ void RemoveConsOkAction(char* dialog, char* component, ProAppData data) {
 BW_ACTION(BwRemoveConsAction) {
     (void)command, (void)value, (void)data;
     char dialog[] = "BwRemoveCons";
-    int status = ProUIDialogCreate(dialog, dialog);
-    if (status != PRO_TK_NO_ERROR) {
-        AfxMessageBox(L"UIDialog Create error!");
-        return 0;
-    }
-    ProUIPushbuttonActivateActionSet(dialog, "OK", RemoveConsOkAction, NULL);
-    ProUIPushbuttonActivateActionSet(dialog, "Cancel", CloseButtonAction, NULL);
-    ProUIDialogCloseActionSet(dialog, DialogCloseAction, NULL);
-    DialogRunAndDestroy(dialog);
+    ApplyDialogRun(dialog, "OK", RemoveConsOkAction, "Cancel");
     return 0;
 }

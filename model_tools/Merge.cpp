@@ -20,6 +20,7 @@
 
 #include "Brasswork.h"
 #include "BwVisit.h"
+#include "BwModelTools.h"
 
 namespace {
 
@@ -33,10 +34,6 @@ void NameAndExtension(ProMdl model, ProMdlName name, ProMdlExtension extension) 
     ProMdlMdlnameGet(model, name);
     ProMdlExtensionGet(model, extension);
 }
-void ReferencesSet(ProAsmcompconstraint constraint, ProSelection assembly_ref, ProSelection part_ref) {
-    ProAsmcompconstraintAsmreferenceSet(constraint, assembly_ref, PRO_DATUM_SIDE_YELLOW);
-    ProAsmcompconstraintCompreferenceSet(constraint, part_ref, PRO_DATUM_SIDE_YELLOW);
-}
 #else
 ProError TemplateLoad(ProPath path, ProMdl* model) { return ProMdlLoad(path, PRO_PART, PRO_B_FALSE, model); }
 ProError PartCopy(ProMdl source, const wchar_t* name, ProMdl* copy) { return ProMdlCopy(source, name, copy); }
@@ -45,10 +42,6 @@ void NameAndExtension(ProMdl model, ProMdlName name, ProMdlExtension extension) 
     if (ProMdlDataGet(model, &data) != PRO_TK_NO_ERROR) return;
     ProWstringCopy(data.name, name, PRO_NAME_SIZE - 1);
     ProWstringCopy(data.type, extension, PRO_EXTENSION_SIZE - 1);
-}
-void ReferencesSet(ProAsmcompconstraint constraint, ProSelection assembly_ref, ProSelection part_ref) {
-    ProAsmcompconstraintAsmreferenceSetNoOrient(constraint, assembly_ref);
-    ProAsmcompconstraintCompreferenceSetNoOrient(constraint, part_ref);
 }
 #endif
 
@@ -119,59 +112,6 @@ void MergeFeatureCreate(ProModelitem* receiver, ProSelection source, const wchar
         ProSelectionFree(&model);
     }
     ProElementFree(&root);
-}
-
-// Places the new component coordinate system to coordinate system. Answers
-// false when the template has none (the command then ends).
-bool NewPartConstrain(ProMdl assembly, ProMdl part, ProAsmcomp* component) {
-    bool go_on = true;
-    ProAsmcompconstraint* constraints = NULL;
-    ProArrayAlloc(0, sizeof(ProAsmcompconstraint), 1, (ProArray*)&constraints);
-    ProAsmcompconstraint constraint = NULL;
-    if (ProAsmcompconstraintAlloc(&constraint) == PRO_TK_NO_ERROR) ProAsmcompconstraintTypeSet(constraint, PRO_ASM_CSYS);
-    ProCsys* assembly_csys = NULL;
-    ProCsys* part_csys = NULL;
-    int assembly_count = 0;
-    int part_count = 0;
-    if (ProArrayAlloc(0, sizeof(ProCsys), 1, (ProArray*)&assembly_csys) == PRO_TK_NO_ERROR) {
-        ProSolidCsysVisit(assembly, CsysCollectVisitAction, NULL, &assembly_csys);
-        ProArraySizeGet(assembly_csys, &assembly_count);
-    }
-    if (ProArrayAlloc(0, sizeof(ProCsys), 1, (ProArray*)&part_csys) == PRO_TK_NO_ERROR) {
-        ProSolidCsysVisit(part, CsysCollectVisitAction, NULL, &part_csys);
-        ProArraySizeGet(part_csys, &part_count);
-    }
-    if (assembly_count <= 0) {
-        ProductMessageBox(L"\t当前组件无坐标系,无法缺省装配新零件\t");
-    } else if (part_count <= 0) {
-        ProductMessageBox(L"\t零件模板无坐标系,无法缺省装配新零件\t");
-        go_on = false;
-    } else {
-        ProGeomitem assembly_item;
-        ProGeomitem part_item;
-        ProCsysToGeomitem(assembly, assembly_csys[0], &assembly_item);
-        ProCsysToGeomitem(part, part_csys[0], &part_item);
-        ProIdTable ids;
-        ids[0] = -1;
-        ProAsmcomppath path;
-        ProAsmcomppathInit(assembly, ids, 0, &path);
-        ProSelection assembly_ref = NULL;
-        ProSelection part_ref = NULL;
-        ProSelectionAlloc(&path, &assembly_item, &assembly_ref);
-        ProSelectionAlloc(NULL, &part_item, &part_ref);
-        ReferencesSet(constraint, assembly_ref, part_ref);
-        if (constraints != NULL && constraint != NULL) {
-            ProArrayObjectAdd((ProArray*)&constraints, -1, 1, &constraint);
-            ProAsmcompConstraintsSet(NULL, component, constraints);
-        }
-        if (assembly_ref != NULL) ProSelectionFree(&assembly_ref);
-        if (part_ref != NULL) ProSelectionFree(&part_ref);
-    }
-    if (constraint != NULL) ProAsmcompconstraintFree(constraint);
-    if (constraints != NULL) ProArrayFree((ProArray*)&constraints);
-    if (assembly_csys != NULL) ProArrayFree((ProArray*)&assembly_csys);
-    if (part_csys != NULL) ProArrayFree((ProArray*)&part_csys);
-    return go_on;
 }
 
 struct ComponentLine {
@@ -266,7 +206,9 @@ BW_ACTION(BwMergeAction) {
     ProMatrix identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     ProAsmcomp component = {PRO_TYPE_UNUSED, 0, NULL};
     ProAsmcompAssemble(assembly, part, identity, &component);
-    if (!NewPartConstrain(assembly, part, &component)) {
+    // A template without a coordinate system ends the command.
+    if (CsysConstrain(assembly, part, &component, false, L"\t零件模板无坐标系,无法缺省装配新零件\t") ==
+        CSYS_MODEL_MISSING) {
         ProSelectionarrayFree(selections);
         return 0;
     }

@@ -17,6 +17,7 @@
 
 #include "Brasswork.h"
 #include "BwLevel.h"
+#include "BwModelTools.h"
 #include "BwVisit.h"
 
 namespace {
@@ -51,23 +52,11 @@ ProError TemplateLoad(ProPath path, ProMdlfileType type, ProMdl* model) {
     return ProMdlFiletypeLoad(path, type, PRO_B_FALSE, model);
 }
 ProError ModelCopy(ProMdl source, const wchar_t* name, ProMdl* copy) { return ProMdlnameCopy(source, name, copy); }
-ProError AsmReferenceSet(ProAsmcompconstraint constraint, ProSelection reference) {
-    return ProAsmcompconstraintAsmreferenceSet(constraint, reference, PRO_DATUM_SIDE_YELLOW);
-}
-ProError CompReferenceSet(ProAsmcompconstraint constraint, ProSelection reference) {
-    return ProAsmcompconstraintCompreferenceSet(constraint, reference, PRO_DATUM_SIDE_YELLOW);
-}
 #else
 ProError TemplateLoad(ProPath path, ProMdlfileType type, ProMdl* model) {
     return ProMdlLoad(path, type, PRO_B_FALSE, model);
 }
 ProError ModelCopy(ProMdl source, const wchar_t* name, ProMdl* copy) { return ProMdlCopy(source, name, copy); }
-ProError AsmReferenceSet(ProAsmcompconstraint constraint, ProSelection reference) {
-    return ProAsmcompconstraintAsmreferenceSetNoOrient(constraint, reference);
-}
-ProError CompReferenceSet(ProAsmcompconstraint constraint, ProSelection reference) {
-    return ProAsmcompconstraintCompreferenceSetNoOrient(constraint, reference);
-}
 #endif
 
 // The first value of the option, whole; FALSE when the option can't be read.
@@ -101,16 +90,9 @@ BOOL EnvironmentGet(ProName name, ProAssembly* assembly) {
 
 // The first free name after the active model's; FALSE when it would be too long.
 BOOL NewNameMake(const NewModelKind& kind, const wchar_t* active_name, CString& new_name) {
-    CString base(active_name);
-    if (base.GetLength() >= 3 && base.Right(3) == L"_00") base = base.Left(base.GetLength() - 3);
+    CString base = NewNameBase(active_name);
     for (int n = 1;; ++n) {
-        CString candidate;
-        if (!kind.assembly_counter)
-            candidate.Format(L"%s-%d", (LPCWSTR)base, n);
-        else if (n < 10)
-            candidate.Format(L"%s_0%d", (LPCWSTR)base, n);
-        else
-            candidate.Format(L"%s_%d", (LPCWSTR)base, n);
+        CString candidate = NewModelName(base, kind.assembly_counter, n);
         if (candidate.GetLength() > NewModelNameMax) {
             ProductMessageBox(L"新建模型名称长度不能超过32位");
             return FALSE;
@@ -121,76 +103,6 @@ BOOL NewNameMake(const NewModelKind& kind, const wchar_t* active_name, CString& 
             return TRUE;
         }
     }
-}
-
-// One coordinate-system constraint between the first coordinate systems of
-// the assembly and of the new model.
-void CsysConstraintSet(const NewModelKind& kind, ProAssembly assembly, ProMdl model, ProAsmcomp* component) {
-    ProAsmcompconstraint* constraints = NULL;
-    if (ProArrayAlloc(0, sizeof(ProAsmcompconstraint), 1, (ProArray*)&constraints) != PRO_TK_NO_ERROR) return;
-    ProAsmcompconstraint constraint = NULL;
-    if (ProAsmcompconstraintAlloc(&constraint) != PRO_TK_NO_ERROR) {
-        ProArrayFree((ProArray*)&constraints);
-        return;
-    }
-    ProAsmcompconstraintTypeSet(constraint, PRO_ASM_CSYS);
-
-    ProCsys* asm_csys = NULL;
-    ProCsys* model_csys = NULL;
-    int asm_count = 0;
-    int model_count = 0;
-    if (ProArrayAlloc(0, sizeof(ProCsys), 1, (ProArray*)&asm_csys) != PRO_TK_NO_ERROR) asm_csys = NULL;
-    if (ProArrayAlloc(0, sizeof(ProCsys), 1, (ProArray*)&model_csys) != PRO_TK_NO_ERROR) model_csys = NULL;
-    if (asm_csys) {
-        ProSolidCsysVisit(assembly, CsysCollectVisitAction, NULL, &asm_csys);
-        ProArraySizeGet(asm_csys, &asm_count);
-    }
-    if (model_csys) {
-        ProSolidCsysVisit(model, CsysCollectVisitAction, NULL, &model_csys);
-        ProArraySizeGet(model_csys, &model_count);
-    }
-
-    const wchar_t* missing = NULL;
-    if (asm_count == 0)
-        missing = L"\t当前组件无坐标系,无法缺省装配新零件\t";
-    else if (model_count == 0)
-        missing = kind.template_without_csys;
-    if (missing) {
-        if (asm_csys) ProArrayFree((ProArray*)&asm_csys);
-        if (model_csys) ProArrayFree((ProArray*)&model_csys);
-        ProAsmcompconstraintFree(constraint);
-        ProArrayFree((ProArray*)&constraints);
-        ProductMessageBox(missing);
-        return;
-    }
-
-    ProGeomitem asm_item;
-    ProCsysToGeomitem(assembly, asm_csys[0], &asm_item);
-    ProIdTable ids;
-    ids[0] = -1;
-    ProAsmcomppath asm_path;
-    ProAsmcomppathInit(assembly, ids, 0, &asm_path);
-    ProSelection asm_ref = NULL;
-    ProSelectionAlloc(&asm_path, &asm_item, &asm_ref);
-
-    ProGeomitem model_item;
-    ProCsysToGeomitem(model, model_csys[0], &model_item);
-    ProSelection model_ref = NULL;
-    ProSelectionAlloc(NULL, &model_item, &model_ref);
-
-    ProArrayFree((ProArray*)&asm_csys);
-    ProArrayFree((ProArray*)&model_csys);
-    AsmReferenceSet(constraint, asm_ref);
-    CompReferenceSet(constraint, model_ref);
-    ProArrayObjectAdd((ProArray*)&constraints, PRO_VALUE_UNUSED, 1, &constraint);
-    ProAsmcompConstraintsSet(NULL, component, constraints);
-
-    if (asm_ref) ProSelectionFree(&asm_ref);
-    if (model_ref) ProSelectionFree(&model_ref);
-    // The array holds the constraint's handle only: it is freed on its own.
-    ProAsmcompconstraintFree(constraint);
-    ProArrayFree((ProArray*)&constraints);
-    ProTreetoolRefresh(assembly);
 }
 
 void NewModelRun(const NewModelKind& kind) {
@@ -245,10 +157,28 @@ void NewModelRun(const NewModelKind& kind) {
     CString setting = SettingValue(ConfigFilePath(L"BwConfig.ini"), kind.section, L"value");
     if (setting.CompareNoCase(L"0") == 0) return;
     if (setting.CompareNoCase(L"1") != 0) return;
-    CsysConstraintSet(kind, assembly, model, &component);
+    if (CsysConstrain(assembly, model, &component, false, kind.template_without_csys) == CSYS_PLACED)
+        ProTreetoolRefresh(assembly);
 }
 
 }  // namespace
+
+CString NewNameBase(const wchar_t* model_name) {
+    CString base(model_name);
+    if (base.GetLength() >= 3 && base.Right(3) == L"_00") base = base.Left(base.GetLength() - 3);
+    return base;
+}
+
+CString NewModelName(const CString& base, bool assembly_counter, int n) {
+    CString name;
+    if (!assembly_counter)
+        name.Format(L"%s-%d", (LPCWSTR)base, n);
+    else if (n < 10)
+        name.Format(L"%s_0%d", (LPCWSTR)base, n);
+    else
+        name.Format(L"%s_%d", (LPCWSTR)base, n);
+    return name;
+}
 
 BW_ACTION(NewPartAction) {
     (void)command, (void)value, (void)data;

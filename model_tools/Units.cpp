@@ -24,18 +24,6 @@ const UnitRow kUnitSystems[] = {
 const wchar_t* const kOwnSystem = L"mmgs";
 const wchar_t* const kOwnUnits[] = {L"mm", L"g", L"sec", L"C"};
 
-// The first selected button of a radio group; empty when none.
-CStringA RadioSelected(char* dialog, const char* group) {
-    CStringA selected;
-    int count = 0;
-    char** names = NULL;
-    if (ProUIRadiogroupSelectednamesGet(dialog, group, &count, &names) == PRO_TK_NO_ERROR) {
-        if (count > 0 && names) selected = names[0];
-        ProStringarrayFree(names, count);
-    }
-    return selected;
-}
-
 // The current model first; for an assembly the models of its components of
 // every level, sorted by handle and made unique.
 void ModelListMake(DistinctModelList& models) {
@@ -106,14 +94,6 @@ void SetUnitApplyAction(char* dialog, char* component, ProAppData data) {
 BW_ACTION(SetUnitAction) {
     (void)command, (void)value, (void)data;
     char dialog[] = "SetUnit";
-    int status = ProUIDialogCreate(dialog, dialog);
-    if (status != PRO_TK_NO_ERROR) {
-        AfxMessageBox(L"UIDialog Create error!");
-        return 0;
-    }
-    ProUIPushbuttonActivateActionSet(dialog, "ApplyBt", SetUnitApplyAction, NULL);
-    ProUIPushbuttonActivateActionSet(dialog, "Close", CloseButtonAction, NULL);
-    ProUIDialogCloseActionSet(dialog, DialogCloseAction, NULL);
-    DialogRunAndDestroy(dialog);
+    ApplyDialogRun(dialog, "ApplyBt", SetUnitApplyAction, "Close");
     return 0;
 }

@@ -35,19 +35,8 @@ struct BomNode {
 
 std::vector<BomNode*> BomNodeList;
 
-// "%d" of a count, level or row number, without the cost of a formatter.
-CString IntText(int value) {
-    wchar_t digits[16];
-    int i = 15;
-    digits[i] = 0;
-    unsigned v = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-        digits[--i] = static_cast<wchar_t>(L'0' + v % 10);
-        v /= 10;
-    } while (v);
-    if (value < 0) digits[--i] = L'-';
-    return CString(digits + i);
-}
+// "%d" of a count, level or row number.
+CString IntText(int value) { return CString(std::to_wstring(value).c_str()); }
 
 std::wstring NameKey(const CString& name) {
     CString key = name;
@@ -84,18 +73,6 @@ struct RowWriter {
         return last;
     }
 };
-
-}  // namespace
-
-// Copies the name of the table's last row into `row` when there is one.
-int TableLastRownameGet(const char* dialog, const char* table, char* row, size_t size) {
-    NameArray rows;
-    if (ProUITableRownamesGet(dialog, table, &rows.count, &rows.names) == PRO_TK_NO_ERROR && rows.count > 0)
-        std::snprintf(row, size, "%s", rows.names[rows.count - 1]);
-    return 0;
-}
-
-namespace {
 
 void RowWriter::TableLastRownameGet() { ::TableLastRownameGet(kDialog, kTable, last, sizeof last); }
 

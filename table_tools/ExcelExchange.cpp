@@ -6,42 +6,18 @@
 #include <cstdio>
 
 #include "Brasswork.h"
+#include "BwExcelDispatch.h"
 #include "BwTables.h"
-
-namespace {
-
-enum Dispid : DISPID {
-    kWorkbooks = 0x23C,
-    kAdd = 0xB5,
-    kSheets = 0x1E5,
-    kItem = 0xAA,
-    kRange = 0xC5,
-    kColumns = 0xF1,
-    kRows = 0x102,
-    kValue2 = 0x56C,
-    kMerge = 0x234,
-    kInterior = 0x81,
-    kEntireColumn = 0xF6,
-    kHorizontalAlignment = 0x88,
-    kFont = 0x92,
-    kAutoFit = 0xED,
-    kColor = 0x63,
-    kColorIndex = 0x61,
-    kBold = 0x60,
-    kSize = 0x68,
-    kVisible = 0x22E,
-    kUserControl = 0x4BA,
-    kSaveCopyAs = 0xAF,
-    kSaved = 0x12A,
-    kQuit = 0x12E,
-};
-const long kCentred = -4108;
 
 LPDISPATCH GetObject(COleDispatchDriver& from, DISPID id) {
     LPDISPATCH result = NULL;
     from.InvokeHelper(id, DISPATCH_PROPERTYGET, VT_DISPATCH, &result, (const BYTE*)VTS_NONE);
     return result;
 }
+
+namespace {
+
+const long kCentred = -4108;
 
 void Put(COleDispatchDriver& on, DISPID id, const COleVariant& value) {
     on.InvokeHelper(id, DISPATCH_PROPERTYPUT, VT_EMPTY, NULL, (const BYTE*)VTS_VARIANT, (LPCVARIANT)&value);

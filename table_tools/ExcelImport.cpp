@@ -3,33 +3,12 @@
 #include <cwchar>
 
 #include "Brasswork.h"
+#include "BwExcelDispatch.h"
 #include "BwExcelImport.h"
 
 namespace {
 
-enum Dispid : DISPID {
-    kWorkbooks = 0x23C,
-    kOpen = 0x783,
-    kWorksheets = 0x1EE,
-    kActiveSheet = 0x133,
-    kUsedRange = 0x19C,
-    kRows = 0x102,
-    kCount = 0x76,
-    kCells = 0xEE,
-    kItem = 0xAA,
-    kValue2 = 0x56C,
-    kClose = 0x115,
-    kRow = 0x101,
-    kEnd = 0x1F4,
-};
-
 const long kXlUp = -4162;
-
-LPDISPATCH GetObject(COleDispatchDriver& from, DISPID id) {
-    LPDISPATCH result = NULL;
-    from.InvokeHelper(id, DISPATCH_PROPERTYGET, VT_DISPATCH, &result, (const BYTE*)VTS_NONE);
-    return result;
-}
 
 LPDISPATCH GetObject(COleDispatchDriver& from, DISPID id, long argument) {
     LPDISPATCH result = NULL;

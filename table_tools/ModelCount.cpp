@@ -43,14 +43,7 @@ BW_ACTION(BwMdlCountAction) {
     }
 
     ModelCountList occurrences;
-    occurrences.push_back({assembly, 1});
-    AsmcompArray components = NULL;
-    if (AsmcompArrayAlloc(&components) == PRO_TK_NO_ERROR) {
-        ProSolidFeatVisit(assembly, (ProFeatureVisitAction)ComponentCollectVisitAction,
-                          (ProFeatureFilterAction)ComponentFeatureFilter, &components);
-        ModelOccurrencesAppend(components, occurrences);
-        AsmcompArrayFree(&components);
-    }
+    AssemblyOccurrencesMake(assembly, occurrences);
     ModelCountList distinct;
     ModelCountsByName(occurrences, distinct);
 

@@ -12,7 +12,6 @@
 #include <ProTree.h>
 #include <ProUI.h>
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -27,22 +26,6 @@
 namespace {
 
 const char* const kDialog = "BwParams";
-const wchar_t* const kNoModel = L"当前模型中没有合适的子零件/组件";
-
-CString InputText(const char* panel) {
-    HostText value;
-    ProUIInputpanelValueGet(kDialog, panel, &value.text);
-    return CString(value.text ? value.text : L"");
-}
-
-// A decimal integer as the C library reads one: blanks and a sign first,
-// stops at the first other character, 0 without digits.
-int IntegerRead(const wchar_t* text) {
-    long value = std::wcstol(text, NULL, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
 
 int DecimalsRead() {
     NameArray names;
@@ -53,21 +36,8 @@ int DecimalsRead() {
     return IntegerRead(item);
 }
 
-// A name the host's records can't hold would be cut and could name
-// another parameter.
-BOOL ParamNameFits(const CString& name) {
-    if (name.GetLength() <= PRO_NAME_SIZE - 1) return TRUE;
-    AfxMessageBox(L"参数名称长度不能超过31个字符,请重新输入!");
-    return FALSE;
-}
-
 struct PointLists {
     std::vector<double> x, y, z;
-    void add(const double p[3]) {
-        x.push_back(p[0]);
-        y.push_back(p[1]);
-        z.push_back(p[2]);
-    }
 };
 
 // A toolkit array of 8-byte surface handles, released when it ends.
@@ -99,27 +69,7 @@ BOOL PartPointsAdd(ProMdl part, SurfaceArray& surfaces, ProMatrix trf, PointList
                              (ProSurfaceFilterAction)AcceptAllFilter, &surfaces.array) != PRO_TK_NO_ERROR)
         return FALSE;
     int count = surfaces.Count();
-    for (int i = 0; i < count; ++i) {
-        ProGeomitemdata* data = NULL;
-        if (ProSurfaceDataGet(surfaces.At(i), &data) != PRO_TK_NO_ERROR || data == NULL) continue;
-        if (data->data.p_surface_data != NULL) {
-            ProVector corners[2];
-            for (int k = 0; k < 3; ++k) {
-                corners[0][k] = data->data.p_surface_data->xyz_max[k];
-                corners[1][k] = data->data.p_surface_data->xyz_min[k];
-            }
-            for (ProVector& corner : corners) {
-                if (trf != NULL) {
-                    ProVector placed;
-                    ProPntTrfEval(corner, trf, placed);
-                    points.add(placed);
-                } else {
-                    points.add(corner);
-                }
-            }
-        }
-        ProGeomitemdataFree(&data);
-    }
+    for (int i = 0; i < count; ++i) SurfaceCornersAppend(surfaces.At(i), trf, points.x, points.y, points.z);
     return TRUE;
 }
 
@@ -244,6 +194,20 @@ BOOL CurrentAssemblyGet(BOOL mfg_allowed, ProMdl* assembly) {
     return FALSE;
 }
 
+// The parameter name typed in the panel, the dialog's second model set and
+// its keywords; FALSE after the message of a name too long or a set without
+// components, or when there is no current model.
+BOOL ParamTargetsGet(const char* name_panel, ModelSet& set, KeywordList& keywords, ProName param_name) {
+    CString name = InputText(kDialog, name_panel);
+    if (!ParamNameFits(name)) return FALSE;
+    ProError status = ModelSetCollect(kDialog, "TypeRadio2", set);
+    if (status == PRO_TK_E_NOT_FOUND) AfxMessageBox(NoSuitableModelText);
+    if (status != PRO_TK_NO_ERROR) return FALSE;
+    KeywordListParse(kDialog, "InputKeyWords2", true, keywords);
+    ProWstringCopy(name, param_name, PRO_NAME_SIZE - 1);
+    return TRUE;
+}
+
 }  // namespace
 
 void OutlineParamWrite(ProMdl model, const wchar_t* param_name) {
@@ -289,24 +253,14 @@ void BwOutlineAction(char* dialog, char* component, ProAppData appdata) {
         ProductMessageBox(L"当前环境不是组件/制造，无法执行此操作");
         return;
     }
-    CString name = InputText("outlinePname");
-    if (!ParamNameFits(name)) return;
     ModelSet set;
-    ProError status = ModelSetCollect(kDialog, "TypeRadio2", set);
-    if (status == PRO_TK_E_NOT_FOUND) {
-        AfxMessageBox(kNoModel);
-        return;
-    }
-    if (status != PRO_TK_NO_ERROR) return;
     KeywordList keywords;
-    KeywordListParse(kDialog, "InputKeyWords2", true, keywords);
     ProName param_name = {0};
-    ProWstringCopy(name, param_name, PRO_NAME_SIZE - 1);
+    if (!ParamTargetsGet("outlinePname", set, keywords, param_name)) return;
     for (ProMdl model : set.models) {
         if (KeywordExcludes(model, keywords)) continue;
         OutlineParamWrite(model, param_name);
     }
-    ModelSetRelease(set);
     ProductMessageBox(CString(L"\t外形尺寸参数批量创建/更新完成|") + BwCommunityLine + L"\t");
     ProTreetoolRefresh(assembly);
 }
@@ -316,19 +270,10 @@ void BwSheetSizeAction(char* dialog, char* component, ProAppData appdata) {
     BwParamsSave();
     ProMdl assembly = NULL;
     if (!CurrentAssemblyGet(FALSE, &assembly)) return;
-    CString name = InputText("shSizePname");
-    if (!ParamNameFits(name)) return;
     ModelSet set;
-    ProError status = ModelSetCollect(kDialog, "TypeRadio2", set);
-    if (status == PRO_TK_E_NOT_FOUND) {
-        AfxMessageBox(kNoModel);
-        return;
-    }
-    if (status != PRO_TK_NO_ERROR) return;
     KeywordList keywords;
-    KeywordListParse(kDialog, "InputKeyWords2", true, keywords);
     ProName param_name = {0};
-    ProWstringCopy(name, param_name, PRO_NAME_SIZE - 1);
+    if (!ParamTargetsGet("shSizePname", set, keywords, param_name)) return;
     for (ProMdl model : set.models) {
         if (KeywordExcludes(model, keywords)) continue;
         ProName model_name = {0};
@@ -352,8 +297,6 @@ void BwSheetSizeAction(char* dialog, char* component, ProAppData appdata) {
         if (!sizes.IsEmpty()) sizes.Delete(sizes.GetLength() - 1);
         StringParamWrite(model, param_name, SizesFit(sizes));
     }
-    ModelSetRelease(set);
     ProductMessageBox(CString(L"\t图幅大小参数批量创建/更新完成|") + BwCommunityLine + L"\t");
-    ProMdl current = NULL;
-    if (ProMdlCurrentGet(&current) == PRO_TK_NO_ERROR) ProTreetoolRefresh(current);
+    CurrentTreeRefresh();
 }

@@ -1,6 +1,7 @@
 // The parameter dialog: one parameter added to, updated in or deleted from
 // many models of the current assembly at once; and the model-set and
-// keyword rules that the outline, sheet-size and relations tools share.
+// keyword rules, input texts and parameter names that the outline,
+// sheet-size and relations tools share.
 #include <ProMdl.h>
 #include <ProParamDelete.h>
 #include <ProParameter.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <climits>
 #include <cstdlib>
+#include <cwchar>
 #include <vector>
 
 #include "Brasswork.h"
@@ -20,7 +22,6 @@
 namespace {
 
 const char* const kDialog = "BwParams";
-const wchar_t* const kNoModel = L"当前模型中没有合适的子零件/组件";
 
 // Read through the spelling "\BWconfig\", written through "\bwconfig\":
 // one file on a file system that ignores case.
@@ -29,12 +30,6 @@ CString ParamsIniWritePath() {
     ProPath text_dir = {0};
     ProToolkitApplTextPathGet(text_dir);
     return CString(text_dir) + L"\\bwconfig\\BwParams.ini";
-}
-
-CString InputText(const char* dialog, const char* panel) {
-    HostText value;
-    ProUIInputpanelValueGet(dialog, panel, &value.text);
-    return CString(value.text ? value.text : L"");
 }
 
 // The first selected item's name, converted from the host's narrow text.
@@ -51,16 +46,6 @@ std::vector<char> NarrowText(const CString& text) {
     std::vector<char> narrow(static_cast<size_t>(text.GetLength()) * 4 + 1, 0);
     ProWstringToString(narrow.data(), text);
     return narrow;
-}
-
-// A decimal integer the way the C library reads one; out-of-range values
-// stop at the limits instead of overflowing.
-int IntegerRead(const CString& text) {
-    std::vector<char> narrow = NarrowText(text);
-    long value = std::strtol(narrow.data(), NULL, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
 }
 
 double RealRead(const CString& text) {
@@ -106,19 +91,6 @@ BOOL ParamValueRead(CString& name, ProParamvalue& value) {
     return TRUE;
 }
 
-// A name the host's parameter records can't hold would be cut and could
-// then name another parameter.
-BOOL ParamNameFits(const CString& name) {
-    if (name.GetLength() <= PRO_NAME_SIZE - 1) return TRUE;
-    AfxMessageBox(L"参数名称长度不能超过31个字符,请重新输入!");
-    return FALSE;
-}
-
-void CurrentTreeRefresh() {
-    ProMdl current = NULL;
-    if (ProMdlCurrentGet(&current) == PRO_TK_NO_ERROR) ProTreetoolRefresh(current);
-}
-
 enum class ParamWork { Add, Update, Delete };
 
 // The steps the three buttons share; `value` is unused by Delete.
@@ -126,7 +98,7 @@ void ParamsApply(ParamWork work, const CString& name, ProParamvalue& value) {
     ModelSet set;
     ProError status = ModelSetCollect(kDialog, "TypeRadio", set);
     if (status == PRO_TK_E_NOT_FOUND) {
-        AfxMessageBox(kNoModel);
+        AfxMessageBox(NoSuitableModelText);
         return;
     }
     if (status != PRO_TK_NO_ERROR) {
@@ -162,7 +134,6 @@ void ParamsApply(ParamWork work, const CString& name, ProParamvalue& value) {
             ProParameterDelete(&param);
         }
     }
-    ModelSetRelease(set);
     CurrentTreeRefresh();
 }
 
@@ -214,6 +185,34 @@ void BwParamsLoad(char* dialog) {
 
 // ---- shared rules -------------------------------------------------------------
 
+const wchar_t* const NoSuitableModelText = L"当前模型中没有合适的子零件/组件";
+
+CString InputText(const char* dialog, const char* panel) {
+    HostText value;
+    ProUIInputpanelValueGet(dialog, panel, &value.text);
+    return CString(value.text ? value.text : L"");
+}
+
+int IntegerRead(const wchar_t* text) {
+    long value = std::wcstol(text, NULL, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// A name the host's parameter records can't hold would be cut and could
+// then name another parameter.
+BOOL ParamNameFits(const CString& name) {
+    if (name.GetLength() <= PRO_NAME_SIZE - 1) return TRUE;
+    AfxMessageBox(L"参数名称长度不能超过31个字符,请重新输入!");
+    return FALSE;
+}
+
+void CurrentTreeRefresh() {
+    ProMdl current = NULL;
+    if (ProMdlCurrentGet(&current) == PRO_TK_NO_ERROR) ProTreetoolRefresh(current);
+}
+
 ProError ModelSetCollect(const char* dialog, const char* radio, ModelSet& set) {
     ProError status = CurrentModelGet(&set.model, &set.type);
     if (status != PRO_TK_NO_ERROR) {
@@ -255,21 +254,13 @@ ProError ModelSetCollect(const char* dialog, const char* radio, ModelSet& set) {
     return PRO_TK_NO_ERROR;
 }
 
-void ModelSetRelease(ModelSet& set) { AsmcompArrayFree(&set.components); }
-
 void KeywordListParse(const char* dialog, const char* panel, bool remove_spaces, KeywordList& keywords) {
     keywords.clear();
     CString text = InputText(dialog, panel);
-    text.Replace(L"，", L",");
     if (remove_spaces) text.Remove(L' ');
-    int start = 0;
-    while (start <= text.GetLength()) {
-        int comma = text.Find(L',', start);
-        int end = comma < 0 ? text.GetLength() : comma;
-        if (end > start) keywords.push_back(text.Mid(start, end - start));
-        if (comma < 0) break;
-        start = comma + 1;
-    }
+    CStringArray items;
+    CommaListSplit(text, items);
+    for (int i = 0; i < items.GetSize(); ++i) keywords.push_back(items[i]);
 }
 
 BOOL KeywordExcludes(ProMdl model, const KeywordList& keywords) {

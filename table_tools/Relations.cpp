@@ -2,7 +2,6 @@
 // of, the relations of many models of the current assembly at once.
 #include <ProMdl.h>
 #include <ProRelation.h>
-#include <ProTree.h>
 
 #include <vector>
 
@@ -78,7 +77,7 @@ void RelationsApply(RelsWork work, const wchar_t* done) {
     std::vector<CString> typed;
     RelationLinesRead(typed);
     if (status == PRO_TK_E_NOT_FOUND) {
-        AfxMessageBox(L"当前模型中没有合适的子零件/组件");
+        AfxMessageBox(NoSuitableModelText);
         return;
     }
     if (status != PRO_TK_NO_ERROR) return;
@@ -86,10 +85,8 @@ void RelationsApply(RelsWork work, const wchar_t* done) {
     KeywordListParse(kDialog, "InputKeyWords", false, keywords);
     for (ProMdl model : set.models)
         if (!KeywordExcludes(model, keywords)) RelationsWrite(model, work, typed);
-    ModelSetRelease(set);
     typed.clear();
-    ProMdl current = NULL;
-    if (ProMdlCurrentGet(&current) == PRO_TK_NO_ERROR) ProTreetoolRefresh(current);
+    CurrentTreeRefresh();
     ProductMessageBox(CString(done) + BwCommunityLine + L"\t");
 }
 

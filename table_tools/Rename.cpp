@@ -9,9 +9,6 @@
 #include "BwTables.h"
 #include "BwVisit.h"
 
-// Bom.cpp: the name of a table's last row, left as it is when there is none.
-int TableLastRownameGet(const char* dialog, const char* table, char* row, size_t size);
-
 namespace {
 
 const char* const kDialog = "BwRename";
@@ -27,19 +24,8 @@ CString RenameFilterRead() {
 
 // Upper-case prefixes; empty items dropped.
 void RenameFilterItems(const CString& text, CStringArray& items) {
-    items.RemoveAll();
-    int start = 0;
-    while (start <= text.GetLength()) {
-        int comma = text.Find(L',', start);
-        int end = comma < 0 ? text.GetLength() : comma;
-        CString item = text.Mid(start, end - start);
-        if (item.GetLength() > 0) {
-            item.MakeUpper();
-            items.Add(item);
-        }
-        if (comma < 0) break;
-        start = comma + 1;
-    }
+    CommaListSplit(text, items);
+    for (int i = 0; i < items.GetSize(); ++i) items[i].MakeUpper();
 }
 
 BOOL RenameFiltered(const CString& name, const CStringArray& items) {
@@ -52,14 +38,7 @@ BOOL RenameFiltered(const CString& name, const CStringArray& items) {
 // record per model handle in order of first occurrence.
 void RenameModelListMake(ProMdl assembly, ModelCountList& models) {
     ModelCountList occurrences;
-    occurrences.push_back({assembly, 1});
-    AsmcompArray components = NULL;
-    if (AsmcompArrayAlloc(&components) == PRO_TK_NO_ERROR) {
-        ProSolidFeatVisit(assembly, (ProFeatureVisitAction)ComponentCollectVisitAction,
-                          (ProFeatureFilterAction)ComponentFeatureFilter, &components);
-        ModelOccurrencesAppend(components, occurrences);
-        AsmcompArrayFree(&components);
-    }
+    AssemblyOccurrencesMake(assembly, occurrences);
     ModelCountsByHandle(occurrences, models);
 }
 

@@ -13,9 +13,6 @@
 #include "BwRename.h"
 #include "BwTables.h"
 
-// Bom.cpp: the name of a table's last row, left as it is when there is none.
-int TableLastRownameGet(const char* dialog, const char* table, char* row, size_t size);
-
 namespace {
 
 const char* const kDialog = "BwRename";

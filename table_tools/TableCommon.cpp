@@ -2,6 +2,7 @@
 // table helpers.
 #include <ProMdl.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <string>
 
@@ -41,4 +42,10 @@ void TableRowsDeleteAll(const char* dialog, const char* table) {
     NameArray rows;
     ProUITableRownamesGet(dialog, table, &rows.count, &rows.names);
     if (rows.count > 0) ProUITableRowsDelete(dialog, table, rows.count, rows.names);
+}
+
+void TableLastRownameGet(const char* dialog, const char* table, char* row, size_t size) {
+    NameArray rows;
+    if (ProUITableRownamesGet(dialog, table, &rows.count, &rows.names) == PRO_TK_NO_ERROR && rows.count > 0)
+        std::snprintf(row, size, "%s", rows.names[rows.count - 1]);
 }

@@ -115,6 +115,32 @@ TEST_P(NewDraw, OpensTheSameNameDrawingWithoutAsking) {
     }
 }
 
+// The drawing already has its window: that window becomes current and the
+// model's window keeps showing the model, also when that window can't be had.
+TEST_P(NewDraw, AnOpenDrawingKeepsItsOwnWindow) {
+    const std::string window_call =
+        GetParam() == "5.0C9" ? "ProObjectwindowMdlnameCreate" : "ProObjectwindowCreate";
+    struct Case {
+        const char* command;
+        bool window_fails;
+    };
+    const Case cases[] = {{"NewDraw", false}, {"BwNewDrw", false}, {"NewDraw", true}, {"BwNewDrw", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.window_fails ? " window fails" : ""));
+        Host h(GetParam());
+        Models(h);
+        h.write("work/p.drw.2", "{\"sheets\":[{\"size\":\"A4\"}],\"models\":[\"P.PRT\"]}");
+        std::string fail = c.window_fails ? "fail " + window_call + " -1\n" : "";
+        Session r = h.play("click OK\nopen p.prt\nopen p.drw\nwindow P.PRT\n" + fail + "press " + c.command +
+                           "\nshow windows\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.has("window 0 P.PRT" + std::string(c.window_fails ? " current" : ""))) << r.text();
+        EXPECT_TRUE(r.has("window 1 P.DRW" + std::string(c.window_fails ? "" : " current"))) << r.text();
+        EXPECT_TRUE(r.starting("chooser").empty()) << r.text();
+        NoLeak(r);
+    }
+}
+
 TEST_P(NewDraw, RefusesAWrongSelection) {
     struct Case {
         const char* select;

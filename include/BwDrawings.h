@@ -1,0 +1,13 @@
+// Brasswork: what the drawing tools share.
+#pragma once
+
+#include <ProMdl.h>
+#include <ProToolkit.h>
+
+// The preselected part or assembly, else the current model; a manufacturing
+// model stands for its assembly. FALSE without a model, or after the message
+// when the preselection is not one part or assembly.
+BOOL ToolModelGet(ProMdl* model);
+// Shows the drawing of that name in its own window and makes that window the
+// current, active one; nothing when the window can't be had.
+void DrawingWindowShow(const wchar_t* name, ProMdl drawing);
