@@ -11,6 +11,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "sim/drawing.h"
 #include "sim/host.h"
 #include "sim/model.h"
 #include "sim/session.h"
@@ -496,6 +497,7 @@ bool model_from_json(const Json& j, Model& m, std::string* error) {
                 m.extra[k] = v;
             }
         }
+        read_drawing(m);
         for (size_t i = 0; i < m.features.size(); ++i) {
             const Feature& f = m.features[i];
             for (int p : f.parents)
@@ -591,6 +593,7 @@ Json model_to_json(const Model& m) {
         }
         j["surfaces"] = ss;
     }
+    write_drawing(m, j);
     for (auto& el : m.extra.items()) j[el.key()] = el.value();
     return j;
 }

@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sim/drawing_records.h"
+
 namespace sim {
 
 // Key order is kept so that saved files read like the ones written by hand.
@@ -110,6 +112,7 @@ struct Model {
     std::string origin_dir;   // folder it was read from; "" for a new model
     int version = 0;          // version read or last written
     bool modified = false;
+    Drawing drawing;  // drawings and formats (sim/drawing.h)
     Json extra;     // top-level keys this layer does not model
 
     Feature* feature(int id);
