@@ -51,9 +51,12 @@ struct Param {
     Json extra;  // keys of later layers, kept on save
 };
 
+// References: a coordinate system by its name, another item by its item
+// path; at most kReferenceMax characters.
+constexpr int kReferenceMax = PRO_PATH_SIZE - 1;
 struct Constraint {
     int type = 0;               // 6 coordinate system, 13 fixed, ...
-    std::wstring asm_ref;       // reference names, "" for none
+    std::wstring asm_ref;       // "" for none
     std::wstring comp_ref;
     int asm_orient = 1;
     int comp_orient = 1;
