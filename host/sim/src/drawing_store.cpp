@@ -203,7 +203,12 @@ Json tables_json(const std::vector<DrawingTable>& tables, bool counted, bool for
 }
 
 Json view_json(const DrawingView& v) {
-    Json j = {{"id", v.id}, {"type", v.type}, {"sheet", v.sheet}, {"model", v.model}, {"scale", v.scale}};
+    Json j = Json::object();
+    if (v.id) j["id"] = v.id;
+    j["type"] = v.type;
+    j["sheet"] = v.sheet;
+    j["model"] = v.model;
+    j["scale"] = v.scale;
     if (v.user_scale) j["user_scale"] = true;
     j["x"] = v.x;
     j["y"] = v.y;
@@ -222,7 +227,9 @@ Json view_json(const DrawingView& v) {
 }
 
 Json dimension_json(const Dimension& d) {
-    Json j = {{"id", d.id}, {"value", d.value}};
+    Json j = Json::object();
+    if (d.id) j["id"] = d.id;
+    j["value"] = d.value;
     if (!d.text.empty()) j["text"] = d.text;
     if (d.tol_type) j["tol_type"] = d.tol_type;
     if (d.tol_type || d.upper != 0 || d.lower != 0) {
