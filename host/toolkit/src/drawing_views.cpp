@@ -1,7 +1,6 @@
 // Drawing views: general and projected views of the drawing layer
-// (sim/drawing.h), what a view shows and where, the model's outline and view
-// turn, and the 2-D export (docs/drawing-views.md). View handles are the
-// views' ids.
+// (sim/drawing.h), what a view shows and where, the model's outline and the
+// 2-D export (docs/drawing-views.md). View handles are the views' ids.
 #include <ProArray.h>
 #include <ProDrawingScale.h>
 #include <ProDrawingView.h>
@@ -27,21 +26,6 @@ sim::DrawingView* view_of(ProDrawing drawing, ProView view, sim::Drawing** drawi
     return sim::find_view(*d, sim::view_id(view));
 }
 
-ProError window_of(ProMdl model, ProView view, sim::Window** out) {
-    if (view || !sim::model_of(model)) return PRO_TK_BAD_INPUTS;
-    sim::Window* cur = sim::current_window();
-    if (cur && cur->model == model) {
-        *out = cur;
-        return PRO_TK_NO_ERROR;
-    }
-    for (auto& w : sim::windows())
-        if (w.model == model) {
-            *out = &w;
-            return PRO_TK_NO_ERROR;
-        }
-    return PRO_TK_E_NOT_FOUND;
-}
-
 }  // namespace
 
 extern "C" {
@@ -53,24 +37,6 @@ ProError ProSolidOutlineGet(ProSolid solid, ProPoint3d outline[2]) {
     sim::Box box = sim::solid_outline(*m);
     for (int i = 0; i < 2; ++i)
         for (int k = 0; k < 3; ++k) outline[i][k] = box[i][k];
-    return PRO_TK_NO_ERROR;
-}
-
-ProError ProViewRotate(ProMdl model, ProView view, ProViewRotateOptions axis, double angle) {
-    SIM_INJECT("ProViewRotate");
-    int a = static_cast<int>(axis) - 101;
-    if (a < 0 || a > 2 || !std::isfinite(angle)) return PRO_TK_BAD_INPUTS;
-    sim::Window* w = nullptr;
-    if (ProError st = window_of(model, view, &w); st != PRO_TK_NO_ERROR) return st;
-    sim::Mat3 r = sim::turn(a, angle);
-    sim::Matrix m = w->view;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 3; ++j) {
-            double s = 0;
-            for (int k = 0; k < 3; ++k) s += w->view[i][k] * r[k][j];
-            m[i][j] = s;
-        }
-    w->view = m;
     return PRO_TK_NO_ERROR;
 }
 
