@@ -74,19 +74,13 @@ Mat3 orientation(const Drawing& d, const DrawingView& v, int depth) {
     return base;
 }
 
-Model* solid_named(const std::string& shown) {
-    size_t dot = shown.rfind('.');
-    if (dot == std::string::npos) return nullptr;
-    int type = type_of_extension(shown.substr(dot + 1));
-    return model_of(find_model(wide(shown.substr(0, dot)), type));
-}
-
 }  // namespace
 
 Mat3 view_orientation(const Drawing& d, const DrawingView& v) { return orientation(d, v, 0); }
 
 ViewOutline view_outline(const Drawing& d, const DrawingView& v) {
-    Model* m = solid_named(v.model);
+    // Outlines never bring a model into session.
+    Model* m = model_of(drawing_solid(v.model, false));
     Box box = m ? solid_outline(*m) : Box{{{0, 0, 0}, {0, 0, 0}}};
     Mat3 r = view_orientation(d, v);
     double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};

@@ -372,7 +372,7 @@ double view_scale(Drawing& d, const DrawingView& v) {
     return v.scale;
 }
 
-ProMdl drawing_solid(const std::string& shown) {
+ProMdl drawing_solid(const std::string& shown, bool retrieve_it) {
     auto dot = shown.rfind('.');
     if (dot == std::string::npos || dot == 0) return nullptr;
     int type = type_of_extension(lower(shown.substr(dot + 1)));
@@ -381,7 +381,7 @@ ProMdl drawing_solid(const std::string& shown) {
     if (!valid_model_name(name)) return nullptr;
     if (ProMdl m = find_model(name, type)) return m;
     ProMdl out = nullptr;
-    return retrieve(name, type, &out) == PRO_TK_NO_ERROR ? out : nullptr;
+    return retrieve_it && retrieve(name, type, &out) == PRO_TK_NO_ERROR ? out : nullptr;
 }
 
 // ---- operations --------------------------------------------------------------------

@@ -27,12 +27,7 @@ void keep(ProMdl m, std::set<ProMdl>& kept) {
         if (f.is_component()) keep(f.comp, kept);
     if (model->mfg_asm) keep(model->mfg_asm, kept);
     if (model->type == sim::kDrawing)
-        for (auto& name : model->drawing.models) {
-            std::string base, ext;
-            int version = 0;
-            if (!sim::split_file_name(name, &base, &ext, &version)) continue;
-            keep(sim::find_model(sim::wide(base), sim::type_of_extension(ext)), kept);
-        }
+        for (auto& name : model->drawing.models) keep(sim::drawing_solid(name, false), kept);
 }
 
 }  // namespace
@@ -74,13 +69,8 @@ ProError ProDrawingSolidsCollect(ProDrawing drawing, ProSolid** p_solids) {
     sim::Drawing* d = sim::drawing_of(drawing);
     if (!d || !p_solids) return PRO_TK_BAD_INPUTS;
     std::vector<ProMdl> solids;
-    for (auto& name : d->models) {
-        std::string base, ext;
-        int version = 0;
-        if (!sim::split_file_name(name, &base, &ext, &version)) continue;
-        ProMdl m = nullptr;
-        if (sim::retrieve(sim::wide(base), sim::type_of_extension(ext), &m) == 0 && m) solids.push_back(m);
-    }
+    for (auto& name : d->models)
+        if (ProMdl m = sim::drawing_solid(name, true)) solids.push_back(m);
     if (solids.empty()) return PRO_TK_E_NOT_FOUND;
     *p_solids = static_cast<ProSolid*>(sim::model_array(sizeof(ProSolid), (int)solids.size(), solids.data()));
     return PRO_TK_NO_ERROR;

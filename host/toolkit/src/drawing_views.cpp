@@ -215,7 +215,7 @@ ProError ProDrawingViewSolidGet(ProDrawing drawing, ProView view, ProSolid* p_so
     SIM_INJECT("ProDrawingViewSolidGet");
     sim::DrawingView* v = view_of(drawing, view);
     if (!v || !p_solid) return PRO_TK_BAD_INPUTS;
-    ProMdl m = sim::drawing_solid(v->model);
+    ProMdl m = sim::drawing_solid(v->model, true);
     if (!m) return PRO_TK_E_NOT_FOUND;
     *p_solid = m;
     return PRO_TK_NO_ERROR;
@@ -241,7 +241,7 @@ ProError ProDrawingViewSimplifiedGet(ProDrawing drawing, ProView view, ProSimpre
     sim::DrawingView* v = view_of(drawing, view);
     if (!v || !p_simprep) return PRO_TK_BAD_INPUTS;
     if (v->simprep <= 0) return PRO_TK_E_NOT_FOUND;
-    ProMdl owner = sim::drawing_solid(v->model);
+    ProMdl owner = sim::drawing_solid(v->model, true);
     if (!owner) return PRO_TK_E_NOT_FOUND;
     p_simprep->id = v->simprep;
     p_simprep->owner = owner;

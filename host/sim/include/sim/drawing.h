@@ -39,9 +39,10 @@ DrawingScale* find_scale(Drawing& d, const std::string& model, int sheet);
 // A view's scale: its own when user-defined, else its model's drawing scale
 // on its sheet when there is one.
 double view_scale(Drawing& d, const DrawingView& v);
-// "BOLT.PRT" -> the part or assembly in session, else retrieved (a drawing's
-// models come with it when a tool asks for them); nullptr when it cannot be had.
-ProMdl drawing_solid(const std::string& shown);
+// "BOLT.PRT" -> the part or assembly in session, else (when `retrieve_it`)
+// retrieved: a drawing's models come with it when a tool asks for them.
+// Nullptr when it cannot be had.
+ProMdl drawing_solid(const std::string& shown, bool retrieve_it);
 
 // View handles are the views' ids.
 inline int view_id(ProView view) { return static_cast<int>(reinterpret_cast<std::intptr_t>(view)); }
