@@ -340,6 +340,13 @@ DrawingView* find_view(Drawing& d, int id) {
     return nullptr;
 }
 
+DrawingView* drawing_view(ProMdl drawing, ProView view, Drawing** drawing_out) {
+    Drawing* d = drawing_of(drawing);
+    if (!d) return nullptr;
+    if (drawing_out) *drawing_out = d;
+    return find_view(*d, view_id(view));
+}
+
 DrawingTable* find_table(Drawing& d, int id) {
     if (id <= 0) return nullptr;
     for (auto& t : d.tables)

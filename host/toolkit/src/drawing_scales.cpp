@@ -10,13 +10,6 @@
 
 namespace {
 
-sim::DrawingView* view_of(ProDrawing drawing, ProView view, sim::Drawing** drawing_out = nullptr) {
-    sim::Drawing* d = sim::drawing_of(drawing);
-    if (!d) return nullptr;
-    if (drawing_out) *drawing_out = d;
-    return sim::find_view(*d, sim::view_id(view));
-}
-
 // The part's or assembly's name as the drawing keeps it; "" for another model.
 std::string solid_name(ProMdl solid) {
     sim::Model* m = sim::model_of(solid);
@@ -30,7 +23,7 @@ extern "C" {
 ProError ProDrawingViewScaleGet(ProDrawing drawing, ProView view, double* p_scale) {
     SIM_INJECT("ProDrawingViewScaleGet");
     sim::Drawing* d = nullptr;
-    sim::DrawingView* v = view_of(drawing, view, &d);
+    sim::DrawingView* v = sim::drawing_view(drawing, view, &d);
     if (!v || !p_scale) return PRO_TK_BAD_INPUTS;
     *p_scale = sim::view_scale(*d, *v);
     return PRO_TK_NO_ERROR;
@@ -38,7 +31,7 @@ ProError ProDrawingViewScaleGet(ProDrawing drawing, ProView view, double* p_scal
 
 ProError ProDrawingViewScaleSet(ProDrawing drawing, ProView view, double scale) {
     SIM_INJECT("ProDrawingViewScaleSet");
-    sim::DrawingView* v = view_of(drawing, view);
+    sim::DrawingView* v = sim::drawing_view(drawing, view);
     if (!v || !(scale > 0.0)) return PRO_TK_BAD_INPUTS;
     v->scale = scale;
     sim::drawing_changed(drawing);
@@ -47,7 +40,7 @@ ProError ProDrawingViewScaleSet(ProDrawing drawing, ProView view, double scale) 
 
 ProError ProDrawingViewScaleIsUserdefined(ProDrawing drawing, ProView view, ProBoolean* p_user_defined) {
     SIM_INJECT("ProDrawingViewScaleIsUserdefined");
-    sim::DrawingView* v = view_of(drawing, view);
+    sim::DrawingView* v = sim::drawing_view(drawing, view);
     if (!v || !p_user_defined) return PRO_TK_BAD_INPUTS;
     *p_user_defined = v->user_scale ? PRO_B_TRUE : PRO_B_FALSE;
     return PRO_TK_NO_ERROR;

@@ -16,18 +16,6 @@
 #include "sim/session.h"
 #include "winsim.h"
 
-namespace {
-
-// The view a call names; nullptr when the drawing or the view is unknown.
-sim::DrawingView* view_of(ProDrawing drawing, ProView view, sim::Drawing** drawing_out = nullptr) {
-    sim::Drawing* d = sim::drawing_of(drawing);
-    if (!d) return nullptr;
-    if (drawing_out) *drawing_out = d;
-    return sim::find_view(*d, sim::view_id(view));
-}
-
-}  // namespace
-
 extern "C" {
 
 ProError ProSolidOutlineGet(ProSolid solid, ProPoint3d outline[2]) {
@@ -82,7 +70,7 @@ ProError ProDrawingProjectedviewCreate(ProDrawing drawing, ProView parent, ProBo
                                        ProView* p_view) {
     SIM_INJECT("ProDrawingProjectedviewCreate");
     sim::Drawing* d = nullptr;
-    sim::DrawingView* p = view_of(drawing, parent, &d);
+    sim::DrawingView* p = sim::drawing_view(drawing, parent, &d);
     if (!p) return d ? PRO_TK_CRE_VIEW_BAD_PARENT : PRO_TK_BAD_INPUTS;
     if (!position || !p_view || !std::isfinite(position[0]) || !std::isfinite(position[1])) return PRO_TK_BAD_INPUTS;
     double dx = position[0] - p->x, dy = position[1] - p->y;
@@ -109,7 +97,7 @@ ProError ProDrawingViewOrientationFromAngleSet(ProDrawing drawing, ProView view,
                                                int rotation_type, double angle) {
     SIM_INJECT("ProDrawingViewOrientationFromAngleSet");
     (void)rotation_type;
-    sim::DrawingView* v = view_of(drawing, view);
+    sim::DrawingView* v = sim::drawing_view(drawing, view);
     if (!v || !reference || !std::isfinite(angle)) return PRO_TK_BAD_INPUTS;
     if (v->type == "projection") return PRO_TK_BAD_CONTEXT;
     std::wstring ref = reference;
@@ -124,7 +112,7 @@ ProError ProDrawingViewTransformGet(ProDrawing drawing, ProView view, ProBoolean
                                     ProMatrix transform) {
     SIM_INJECT("ProDrawingViewTransformGet");
     sim::Drawing* d = nullptr;
-    sim::DrawingView* v = view_of(drawing, view, &d);
+    sim::DrawingView* v = sim::drawing_view(drawing, view, &d);
     if (!v || !transform) return PRO_TK_BAD_INPUTS;
     if (!view_to_drawing) return PRO_TK_BAD_CONTEXT;  // only this direction is asked for
     sim::Mat3 r = sim::view_orientation(*d, *v);
@@ -142,7 +130,7 @@ ProError ProDrawingViewTransformGet(ProDrawing drawing, ProView view, ProBoolean
 ProError ProDrawingViewOutlineGet(ProDrawing drawing, ProView view, ProPoint3d outline[2]) {
     SIM_INJECT("ProDrawingViewOutlineGet");
     sim::Drawing* d = nullptr;
-    sim::DrawingView* v = view_of(drawing, view, &d);
+    sim::DrawingView* v = sim::drawing_view(drawing, view, &d);
     if (!v || !outline) return PRO_TK_BAD_INPUTS;
     sim::ViewOutline o = sim::view_outline(*d, *v);
     outline[0][0] = o.x0;
@@ -156,7 +144,7 @@ ProError ProDrawingViewOutlineGet(ProDrawing drawing, ProView view, ProPoint3d o
 
 ProError ProDrawingViewMove(ProDrawing drawing, ProView view, ProVector move) {
     SIM_INJECT("ProDrawingViewMove");
-    sim::DrawingView* v = view_of(drawing, view);
+    sim::DrawingView* v = sim::drawing_view(drawing, view);
     if (!v || !move || !std::isfinite(move[0]) || !std::isfinite(move[1])) return PRO_TK_BAD_INPUTS;
     v->x += move[0];
     v->y += move[1];
@@ -166,12 +154,12 @@ ProError ProDrawingViewMove(ProDrawing drawing, ProView view, ProVector move) {
 
 ProError ProDrawingViewRegenerate(ProDrawing drawing, ProView view) {
     SIM_INJECT("ProDrawingViewRegenerate");
-    return view_of(drawing, view) ? PRO_TK_NO_ERROR : PRO_TK_BAD_INPUTS;
+    return sim::drawing_view(drawing, view) ? PRO_TK_NO_ERROR : PRO_TK_BAD_INPUTS;
 }
 
 ProError ProDrawingViewDisplaySet(ProDrawing drawing, ProView view, ProDrawingViewDisplay* display) {
     SIM_INJECT("ProDrawingViewDisplaySet");
-    sim::DrawingView* v = view_of(drawing, view);
+    sim::DrawingView* v = sim::drawing_view(drawing, view);
     if (!v || !display) return PRO_TK_BAD_INPUTS;
     v->display = sim::ViewDisplay{static_cast<int>(display->style), static_cast<int>(display->tangent_edge_display)};
     sim::drawing_changed(drawing);
@@ -180,7 +168,7 @@ ProError ProDrawingViewDisplaySet(ProDrawing drawing, ProView view, ProDrawingVi
 
 ProError ProDrawingViewDisplayGet(ProDrawing drawing, ProView view, ProDrawingViewDisplay* display) {
     SIM_INJECT("ProDrawingViewDisplayGet");
-    sim::DrawingView* v = view_of(drawing, view);
+    sim::DrawingView* v = sim::drawing_view(drawing, view);
     if (!v || !display) return PRO_TK_BAD_INPUTS;
     *display = ProDrawingViewDisplay{};
     if (v->display) {
@@ -205,7 +193,7 @@ ProError ProDrawingViewsCollect(ProDrawing drawing, ProView** p_views) {
 
 ProError ProDrawingViewSheetGet(ProDrawing drawing, ProView view, int* p_sheet) {
     SIM_INJECT("ProDrawingViewSheetGet");
-    sim::DrawingView* v = view_of(drawing, view);
+    sim::DrawingView* v = sim::drawing_view(drawing, view);
     if (!v || !p_sheet) return PRO_TK_BAD_INPUTS;
     *p_sheet = v->sheet;
     return PRO_TK_NO_ERROR;
@@ -213,7 +201,7 @@ ProError ProDrawingViewSheetGet(ProDrawing drawing, ProView view, int* p_sheet) 
 
 ProError ProDrawingViewSolidGet(ProDrawing drawing, ProView view, ProSolid* p_solid) {
     SIM_INJECT("ProDrawingViewSolidGet");
-    sim::DrawingView* v = view_of(drawing, view);
+    sim::DrawingView* v = sim::drawing_view(drawing, view);
     if (!v || !p_solid) return PRO_TK_BAD_INPUTS;
     ProMdl m = sim::drawing_solid(v->model, true);
     if (!m) return PRO_TK_E_NOT_FOUND;
@@ -223,7 +211,7 @@ ProError ProDrawingViewSolidGet(ProDrawing drawing, ProView view, ProSolid* p_so
 
 ProError ProDrawingViewTypeGet(ProDrawing drawing, ProView view, ProViewType* p_type) {
     SIM_INJECT("ProDrawingViewTypeGet");
-    sim::DrawingView* v = view_of(drawing, view);
+    sim::DrawingView* v = sim::drawing_view(drawing, view);
     if (!v || !p_type) return PRO_TK_BAD_INPUTS;
     static const char* const kNames[] = {"general", "projection", "auxiliary", "detail",
                                          "revolve", "copy_and_align", "of_flat_type"};
@@ -238,7 +226,7 @@ ProError ProDrawingViewTypeGet(ProDrawing drawing, ProView view, ProViewType* p_
 
 ProError ProDrawingViewSimplifiedGet(ProDrawing drawing, ProView view, ProSimprep* p_simprep) {
     SIM_INJECT("ProDrawingViewSimplifiedGet");
-    sim::DrawingView* v = view_of(drawing, view);
+    sim::DrawingView* v = sim::drawing_view(drawing, view);
     if (!v || !p_simprep) return PRO_TK_BAD_INPUTS;
     if (v->simprep <= 0) return PRO_TK_E_NOT_FOUND;
     ProMdl owner = sim::drawing_solid(v->model, true);

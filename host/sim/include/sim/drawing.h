@@ -47,6 +47,9 @@ ProMdl drawing_solid(const std::string& shown, bool retrieve_it);
 // View handles are the views' ids.
 inline int view_id(ProView view) { return static_cast<int>(reinterpret_cast<std::intptr_t>(view)); }
 inline ProView view_handle(int id) { return reinterpret_cast<ProView>(static_cast<std::intptr_t>(id)); }
+// The view a toolkit call names; nullptr when the handle is no drawing or the
+// drawing lacks the view. `drawing_out` gets the drawing when there is one.
+DrawingView* drawing_view(ProMdl drawing, ProView view, Drawing** drawing_out = nullptr);
 
 // ---- geometry --------------------------------------------------------------
 using Box = std::array<std::array<double, 3>, 2>;
