@@ -436,22 +436,22 @@ int drawing_from_template(const std::wstring& name, const std::wstring& template
 
 int drawing_format_add(ProMdl drawing, int sheet, ProMdl model, ProMdl format) {
     Drawing* d = drawing_of(drawing);
-    Model* f = model_of(format);
-    if (!d || !f || f->type != kFormat) return PRO_TK_BAD_INPUTS;
+    const Drawing* f = format_of(format);
+    if (!d || !f) return PRO_TK_BAD_INPUTS;
     if (!sheet_exists(*d, sheet)) return PRO_TK_BAD_INPUTS;
     Model* solid = model_of(model);
     if (model && !solid) return PRO_TK_BAD_INPUTS;
     if (solid) add_drawing_model(*d, utf8(solid->display_name()));
     DrawingSheet& s = d->sheets[sheet - 1];
-    s.format = utf8(f->name);
-    if (!f->drawing.size.empty()) s.size = f->drawing.size;
+    s.format = utf8(model_of(format)->name);
+    if (!f->size.empty()) s.size = f->size;
 
     // The old format's tables on this sheet give way to the new format's.
     auto& tables = d->tables;
     tables.erase(std::remove_if(tables.begin(), tables.end(),
                                 [&](const DrawingTable& t) { return t.from_format && t.sheet == sheet; }),
                  tables.end());
-    for (size_t i = 0; i < f->drawing.tables.size(); ++i) {
+    for (size_t i = 0; i < f->tables.size(); ++i) {
         DrawingTable t;
         t.id = next_item_id(*d);
         t.sheet = sheet;
