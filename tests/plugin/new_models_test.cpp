@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "bwtest.h"
 
@@ -304,6 +306,48 @@ TEST_P(NewModels, MissingCoordinateSystemsLeaveTheComponentUnconstrained) {
             EXPECT_TRUE(r.starting("constraints of ").empty()) << r.text();
         EXPECT_TRUE(r.starting("model tree refreshed").empty()) << r.text();
         NoLeak(r);
+    }
+}
+
+// The references the command sets stay with the new component: the backup
+// copy of the assembly names both coordinate systems, and reading that copy and saving it again keeps
+// them. The older component without constraints keeps none.
+TEST_P(NewModels, ConstraintReferencesAreSavedWithTheAssembly) {
+    struct Case {
+        const char* press;
+        const char* section;
+        const char* comp_ref;
+    };
+    const Case cases[] = {{"press NewPart\n", "PrtAssembly", "PRT_CSYS_DEF"},
+                          {"press NewAsm\n", "AsmAssembly", "ASM_DEF_CSYS"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        Host h(GetParam());
+        Models(h);
+        for (const char* folder : {"/bak", "/bak2"}) std::filesystem::create_directories(h.root + folder);
+        Setting(h, c.section, "1");
+        Session r = h.play(std::string("click OK\n") + kOptions + "open pump_00.asm\n" + c.press +
+                           "press BwBackup\nchoose ../bak\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        Session again = h.play("click OK\nopen ../bak/pump_00.asm\nshow constraints\npress BwBackup\nchoose ../bak2\n");
+        ASSERT_EQ(again.status, 0) << again.text();
+        EXPECT_TRUE(again.has("component 6 " + std::string(c.section[0] == 'P' ? "PUMP-1" : "PUMP_01") + ": 6"))
+            << again.text();
+        for (const char* copy : {"bak/pump_00.asm.1", "bak2/pump_00.asm.1"}) {
+            SCOPED_TRACE(copy);
+            nlohmann::json saved = nlohmann::json::parse(h.read(copy), nullptr, false);
+            ASSERT_TRUE(saved.is_object()) << h.read(copy);
+            const nlohmann::json& features = saved["features"];
+            ASSERT_EQ(features.size(), 3u) << saved.dump();
+            EXPECT_FALSE(features[1].contains("constraints")) << saved.dump();
+            EXPECT_EQ(features[2]["id"], 6) << saved.dump();
+            EXPECT_EQ(features[2]["constraints"],
+                      nlohmann::json::parse(std::string("[{\"type\":6,\"asm_ref\":\"ASM_DEF_CSYS\",\"comp_ref\":\"") +
+                                            c.comp_ref + "\"}]"))
+                << saved.dump();
+        }
+        NoLeak(r);
+        NoLeak(again);
     }
 }
 

@@ -159,7 +159,4 @@ void reset_all() {
     for (auto& fn : resets()) fn();
 }
 
-// The window layer answers the mode; until a model is shown there is none.
-__attribute__((weak)) int current_mode() { return 0; }
-
 }  // namespace sim

@@ -1,5 +1,5 @@
-// Dimensions of drawings: the "dimensions" list of the drawing's content,
-// the item kind "dimension:ID" for trails and the show topic.
+// Dimensions of drawings: the lookup by id, the item kind "dimension:ID" for
+// trails and the show topic.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,11 +12,6 @@
 namespace sim {
 
 namespace {
-
-int id_of(const Json& d) {
-    auto it = d.find("id");
-    return it != d.end() && it->is_number_integer() ? it->get<int>() : 0;
-}
 
 bool parse_id(const std::string& text, int* id) {
     if (text.empty() || text.size() > 9) return false;
@@ -49,11 +44,6 @@ std::string number(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.6f", v);
     return buf;
-}
-
-double real_of(const Json& j, const char* key) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<double>() : 0.0;
 }
 
 const char* tolerance_name(int type) {
@@ -91,38 +81,25 @@ void show_dimensions(const std::vector<std::string>& args) {
             return;
         }
     }
-    Json& c = *drawing_content(h);
-    const Json* list = c.contains("dimensions") && c["dimensions"].is_array() ? &c["dimensions"] : nullptr;
     int count = 0;
-    if (list)
-        for (auto& d : *list)
-            if (d.is_object() && id_of(d) > 0) ++count;
+    const Drawing& d = *drawing_of(h);
+    for (auto& dim : d.dimensions)
+        if (dim.id > 0) ++count;
     say("dimensions " + utf8(model_of(h)->display_name()) + ": " + std::to_string(count));
-    if (!list) return;
-    for (auto& d : *list) {
-        if (!d.is_object() || id_of(d) <= 0) continue;
-        std::string line = "dimension " + std::to_string(id_of(d)) + " value " + number(real_of(d, "value")) + " text";
-        auto text = d.find("text");
-        bool any = false;
-        if (text != d.end() && text->is_array())
-            for (auto& l : *text)
-                if (l.is_string()) {
-                    line += " " + q(l.get<std::string>());
-                    any = true;
-                }
-        if (!any) line += " none";
-        auto type = d.find("tol_type");
-        const char* name = type != d.end() && type->is_number_integer() ? tolerance_name(type->get<int>()) : nullptr;
+    for (auto& dim : d.dimensions) {
+        if (dim.id <= 0) continue;
+        std::string line = "dimension " + std::to_string(dim.id) + " value " + number(dim.value) + " text";
+        for (auto& l : dim.text) line += " " + q(l);
+        if (dim.text.empty()) line += " none";
+        const char* name = tolerance_name(dim.tol_type);
         if (!name) {
             line += " tolerance none";
         } else {
-            line += std::string(" tolerance ") + name + " upper " + number(real_of(d, "upper")) + " lower " +
-                    number(real_of(d, "lower"));
+            line += std::string(" tolerance ") + name + " upper " + number(dim.upper) + " lower " + number(dim.lower);
         }
-        auto labels = d.find("labels");
-        if (labels != d.end() && labels->is_array() && !labels->empty()) {
+        if (!dim.labels.empty()) {
             line += " labels";
-            for (auto& l : *labels) line += " " + q(l.is_string() ? l.get<std::string>() : std::string());
+            for (auto& l : dim.labels) line += " " + q(l);
         }
         say(line);
     }
@@ -132,13 +109,11 @@ ShowRegistrar show_dimensions_topic("dimensions", show_dimensions);
 
 }  // namespace
 
-Json* dimension_of(ProMdl drawing, int id) {
-    Json* c = drawing_content(drawing);
-    if (!c || id <= 0) return nullptr;
-    auto it = c->find("dimensions");
-    if (it == c->end() || !it->is_array()) return nullptr;
-    for (auto& d : *it)
-        if (d.is_object() && id_of(d) == id) return &d;
+Dimension* dimension_of(ProMdl drawing, int id) {
+    Drawing* d = drawing_of(drawing);
+    if (!d || id <= 0) return nullptr;
+    for (auto& dim : d->dimensions)
+        if (dim.id == id) return &dim;
     return nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "sim/drawing.h"
 #include "sim/host.h"
 #include "sim/model.h"
 #include "sim/session.h"
@@ -201,8 +202,8 @@ void read_feature(const Json& j, const std::string& where, int model_type, Featu
                 Constraint con;
                 if (!c.contains("type")) bad(cw, "no \"type\"");
                 con.type = get_int(c["type"], cw + ".type");
-                if (c.contains("asm_ref")) con.asm_ref = get_text(c["asm_ref"], cw + ".asm_ref", kNameMax);
-                if (c.contains("comp_ref")) con.comp_ref = get_text(c["comp_ref"], cw + ".comp_ref", kNameMax);
+                if (c.contains("asm_ref")) con.asm_ref = get_text(c["asm_ref"], cw + ".asm_ref", kReferenceMax);
+                if (c.contains("comp_ref")) con.comp_ref = get_text(c["comp_ref"], cw + ".comp_ref", kReferenceMax);
                 if (c.contains("asm_orient")) con.asm_orient = get_int(c["asm_orient"], cw + ".asm_orient");
                 if (c.contains("comp_orient")) con.comp_orient = get_int(c["comp_orient"], cw + ".comp_orient");
                 f.constraints.push_back(con);
@@ -496,6 +497,7 @@ bool model_from_json(const Json& j, Model& m, std::string* error) {
                 m.extra[k] = v;
             }
         }
+        read_drawing(m);
         for (size_t i = 0; i < m.features.size(); ++i) {
             const Feature& f = m.features[i];
             for (int p : f.parents)
@@ -591,6 +593,7 @@ Json model_to_json(const Model& m) {
         }
         j["surfaces"] = ss;
     }
+    write_drawing(m, j);
     for (auto& el : m.extra.items()) j[el.key()] = el.value();
     return j;
 }

@@ -27,14 +27,7 @@ void keep(ProMdl m, std::set<ProMdl>& kept) {
         if (f.is_component()) keep(f.comp, kept);
     if (model->mfg_asm) keep(model->mfg_asm, kept);
     if (model->type == sim::kDrawing)
-        if (sim::Json* c = sim::drawing_content(m); c && c->contains("models") && (*c)["models"].is_array())
-            for (auto& name : (*c)["models"]) {
-                if (!name.is_string()) continue;
-                std::string base, ext;
-                int version = 0;
-                if (!sim::split_file_name(name.get<std::string>(), &base, &ext, &version)) continue;
-                keep(sim::find_model(sim::wide(base), sim::type_of_extension(ext)), kept);
-            }
+        for (auto& name : model->drawing.models) keep(sim::drawing_solid(name, false), kept);
 }
 
 }  // namespace
@@ -73,18 +66,11 @@ ProError Pro2dExportdataModelspacesheetSet(Pro2dExportdata data, int sheet) {
 
 ProError ProDrawingSolidsCollect(ProDrawing drawing, ProSolid** p_solids) {
     SIM_INJECT("ProDrawingSolidsCollect");
-    sim::Json* c = sim::drawing_content(drawing);
-    if (!c || !p_solids) return PRO_TK_BAD_INPUTS;
+    sim::Drawing* d = sim::drawing_of(drawing);
+    if (!d || !p_solids) return PRO_TK_BAD_INPUTS;
     std::vector<ProMdl> solids;
-    if (c->contains("models") && (*c)["models"].is_array())
-        for (auto& name : (*c)["models"]) {
-            if (!name.is_string()) continue;
-            std::string base, ext;
-            int version = 0;
-            if (!sim::split_file_name(name.get<std::string>(), &base, &ext, &version)) continue;
-            ProMdl m = nullptr;
-            if (sim::retrieve(sim::wide(base), sim::type_of_extension(ext), &m) == 0 && m) solids.push_back(m);
-        }
+    for (auto& name : d->models)
+        if (ProMdl m = sim::drawing_solid(name, true)) solids.push_back(m);
     if (solids.empty()) return PRO_TK_E_NOT_FOUND;
     *p_solids = static_cast<ProSolid*>(sim::model_array(sizeof(ProSolid), (int)solids.size(), solids.data()));
     return PRO_TK_NO_ERROR;

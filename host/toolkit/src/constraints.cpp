@@ -1,6 +1,8 @@
-// Placement constraints of components. The constraint records are counted
-// until the plug-in frees them.
+// Placement constraints of components and their references. The constraint
+// records are counted until the plug-in frees them; the references set on
+// them are kept with the component (docs/model-files.md).
 #include <ProArray.h>
+#include <ProAsmcompAssemble.h>
 #include <ProAsmcompConstr.h>
 
 #include "sim/host.h"
@@ -8,7 +10,7 @@
 #include "sim/player.h"
 
 struct sim_asmcomp_constraint {
-    int type = 0;
+    sim::Constraint c;
 };
 
 namespace {
@@ -22,6 +24,42 @@ sim::Feature* component_of(ProAsmcomp* comp) {
 }
 
 bool live(ProAsmcompconstraint c) { return c && sim::is_live("ProAsmcompconstraint", c); }
+
+constexpr int kNoOrient = 999;  // the older forms take no orientation
+
+// The coordinate system of a reference, nullptr for another item.
+const sim::Csys* csys_of(const sim::Model& m, const ProModelitem& item) {
+    if (item.type != PRO_CSYS) return nullptr;
+    for (auto& c : m.csys)
+        if (c.id == item.id) return &c;
+    return nullptr;
+}
+
+// "PUMP.ASM/csys:ASM_DEF_CSYS" for the transcript.
+std::string reference_text(const sim_selection& s, const sim::Model& m) {
+    std::string out = s.has_path ? sim::item_text(s) : sim::utf8(m.display_name()) + "/";
+    if (const sim::Csys* c = csys_of(m, s.item)) return sim::utf8(m.display_name()) + "/csys:" + sim::utf8(c->name);
+    return s.has_path ? out : out + std::to_string(s.item.id);
+}
+
+// The reference as the component keeps it: a coordinate system by its name,
+// another item by its item path.
+ProError reference_set(ProAsmcompconstraint constraint, ProSelection ref, int orient, bool assembly_side) {
+    if (!live(constraint)) return PRO_TK_BAD_INPUTS;
+    if (!ref || !sim::is_live("ProSelection", ref)) return PRO_TK_BAD_INPUTS;
+    const sim::Model* m = sim::model_of(ref->item.owner);
+    if (!m) return PRO_TK_BAD_INPUTS;
+    std::string text = reference_text(*ref, *m);
+    const sim::Csys* c = csys_of(*m, ref->item);
+    std::wstring kept = c ? c->name : sim::wide(sim::item_text(*ref));
+    if (kept.size() > static_cast<size_t>(sim::kReferenceMax)) return PRO_TK_BAD_INPUTS;
+    sim::Constraint& con = constraint->c;
+    (assembly_side ? con.asm_ref : con.comp_ref) = kept;
+    if (orient != kNoOrient) (assembly_side ? con.asm_orient : con.comp_orient) = orient;
+    sim::say(std::string("constraint ") + std::to_string(con.type) + " " + (assembly_side ? "assembly" : "component") +
+             " reference " + text + (orient == kNoOrient ? std::string() : " orientation " + std::to_string(orient)));
+    return PRO_TK_NO_ERROR;
+}
 
 // show constraints [NAME.EXT]: per component of the assembly (first level),
 // its constraint types, or "none".
@@ -72,14 +110,14 @@ ProError ProAsmcompconstraintFree(ProAsmcompconstraint constraint) {
 ProError ProAsmcompconstraintTypeSet(ProAsmcompconstraint constraint, ProAsmcompConstrType type) {
     SIM_INJECT("ProAsmcompconstraintTypeSet");
     if (!live(constraint)) return PRO_TK_BAD_INPUTS;
-    constraint->type = type;
+    constraint->c.type = type;
     return PRO_TK_NO_ERROR;
 }
 
 ProError ProAsmcompconstraintTypeGet(ProAsmcompconstraint constraint, ProAsmcompConstrType* p_type) {
     SIM_INJECT("ProAsmcompconstraintTypeGet");
     if (!live(constraint) || !p_type) return PRO_TK_BAD_INPUTS;
-    *p_type = static_cast<ProAsmcompConstrType>(constraint->type);
+    *p_type = static_cast<ProAsmcompConstrType>(constraint->c.type);
     return PRO_TK_NO_ERROR;
 }
 
@@ -107,10 +145,8 @@ ProError ProAsmcompConstraintsSet(ProAsmcomppath* path, ProAsmcomp* component, P
     std::string types;
     for (int i = 0; i < count; ++i) {
         if (!live(constraints[i])) return PRO_TK_BAD_INPUTS;
-        sim::Constraint c;
-        c.type = constraints[i]->type;
-        made.push_back(c);
-        types += " " + std::to_string(c.type);
+        made.push_back(constraints[i]->c);
+        types += " " + std::to_string(constraints[i]->c.type);
     }
     f->constraints = std::move(made);
     sim::Model* owner = sim::model_of(component->owner);
@@ -118,6 +154,28 @@ ProError ProAsmcompConstraintsSet(ProAsmcomppath* path, ProAsmcomp* component, P
     sim::say("constraints of " + sim::utf8(owner->display_name()) + " component " + std::to_string(f->id) + ":" +
              (types.empty() ? " none" : types));
     return PRO_TK_NO_ERROR;
+}
+
+ProError ProAsmcompconstraintAsmreferenceSet(ProAsmcompconstraint constraint, ProSelection asm_ref,
+                                             ProDatumside asm_orient) {
+    SIM_INJECT("ProAsmcompconstraintAsmreferenceSet");
+    return reference_set(constraint, asm_ref, asm_orient, true);
+}
+
+ProError ProAsmcompconstraintCompreferenceSet(ProAsmcompconstraint constraint, ProSelection comp_ref,
+                                              ProDatumside comp_orient) {
+    SIM_INJECT("ProAsmcompconstraintCompreferenceSet");
+    return reference_set(constraint, comp_ref, comp_orient, false);
+}
+
+ProError ProAsmcompconstraintAsmreferenceSetNoOrient(ProAsmcompconstraint constraint, ProSelection asm_ref) {
+    SIM_INJECT("ProAsmcompconstraintAsmreferenceSetNoOrient");
+    return reference_set(constraint, asm_ref, kNoOrient, true);
+}
+
+ProError ProAsmcompconstraintCompreferenceSetNoOrient(ProAsmcompconstraint constraint, ProSelection comp_ref) {
+    SIM_INJECT("ProAsmcompconstraintCompreferenceSetNoOrient");
+    return reference_set(constraint, comp_ref, kNoOrient, false);
 }
 
 }  // extern "C"

@@ -1,4 +1,4 @@
-// Dimensions of drawings: text lines, tolerances and sheet regeneration.
+// Dimensions of drawings: text lines and tolerances.
 #include <ProArray.h>
 #include <ProDimension.h>
 
@@ -11,17 +11,11 @@
 #include "sim/host.h"
 #include "sim/model.h"
 
-using sim::Json;
-
 namespace {
 
-Json* dimension(ProDimension* d) {
+sim::Dimension* dimension(ProDimension* d) {
     if (!d || d->type != PRO_DIMENSION) return nullptr;
     return sim::dimension_of(d->owner, d->id);
-}
-
-void touched(ProDimension* d) {
-    if (sim::Model* m = sim::model_of(d->owner)) m->modified = true;
 }
 
 }  // namespace
@@ -32,18 +26,13 @@ ProError ProDimensionTextGet(ProDimension* dimension_item, ProLine** p_lines) {
     SIM_INJECT("ProDimensionTextGet");
     if (!p_lines) return PRO_TK_BAD_INPUTS;
     *p_lines = nullptr;
-    Json* d = dimension(dimension_item);
+    sim::Dimension* d = dimension(dimension_item);
     if (!d) return PRO_TK_BAD_INPUTS;
-    std::vector<std::wstring> lines;
-    auto text = d->find("text");
-    if (text != d->end() && text->is_array())
-        for (auto& l : *text)
-            if (l.is_string()) lines.push_back(sim::wide(l.get<std::string>()));
-    if (lines.empty()) return PRO_TK_E_NOT_FOUND;
-    std::vector<wchar_t> buf(lines.size() * PRO_LINE_SIZE, L'\0');
-    for (size_t i = 0; i < lines.size(); ++i)
-        std::wcsncpy(&buf[i * PRO_LINE_SIZE], lines[i].c_str(), PRO_LINE_SIZE - 1);
-    void* a = sim::model_array(sizeof(ProLine), static_cast<int>(lines.size()), buf.data());
+    if (d->text.empty()) return PRO_TK_E_NOT_FOUND;
+    std::vector<wchar_t> buf(d->text.size() * PRO_LINE_SIZE, L'\0');
+    for (size_t i = 0; i < d->text.size(); ++i)
+        std::wcsncpy(&buf[i * PRO_LINE_SIZE], sim::wide(d->text[i]).c_str(), PRO_LINE_SIZE - 1);
+    void* a = sim::model_array(sizeof(ProLine), static_cast<int>(d->text.size()), buf.data());
     if (!a) return PRO_TK_OUT_OF_MEMORY;
     *p_lines = static_cast<ProLine*>(a);
     return PRO_TK_NO_ERROR;
@@ -51,63 +40,49 @@ ProError ProDimensionTextGet(ProDimension* dimension_item, ProLine** p_lines) {
 
 ProError ProDimensionTextSet(ProDimension* dimension_item, ProLine* lines) {
     SIM_INJECT("ProDimensionTextSet");
-    Json* d = dimension(dimension_item);
+    sim::Dimension* d = dimension(dimension_item);
     int n = 0;
     if (!d || !lines || ProArraySizeGet(lines, &n) != PRO_TK_NO_ERROR) return PRO_TK_BAD_INPUTS;
-    Json text = Json::array();
+    std::vector<std::string> text;
     for (int i = 0; i < n; ++i) text.push_back(sim::utf8(std::wstring(lines[i], wcsnlen(lines[i], PRO_LINE_SIZE - 1))));
-    (*d)["text"] = std::move(text);
-    touched(dimension_item);
+    d->text = std::move(text);
+    sim::drawing_changed(dimension_item->owner);
     return PRO_TK_NO_ERROR;
 }
 
 ProError ProDimensionToltypeSet(ProDimension* dimension_item, ProDimToleranceType type) {
     SIM_INJECT("ProDimensionToltypeSet");
-    Json* d = dimension(dimension_item);
+    sim::Dimension* d = dimension(dimension_item);
     if (!d || type < PRO_DIM_TOL_NOMINAL || type > PRO_DIM_TOL_SYMMETRIC) return PRO_TK_BAD_INPUTS;
-    (*d)["tol_type"] = static_cast<int>(type);
-    touched(dimension_item);
+    d->tol_type = static_cast<int>(type);
+    sim::drawing_changed(dimension_item->owner);
     return PRO_TK_NO_ERROR;
 }
 
 ProError ProDimensionTollabelSet(ProDimension* dimension_item, const wchar_t* upper_label, const wchar_t* lower_label,
                                  const wchar_t* nominal_label) {
     SIM_INJECT("ProDimensionTollabelSet");
-    Json* d = dimension(dimension_item);
+    sim::Dimension* d = dimension(dimension_item);
     if (!d) return PRO_TK_BAD_INPUTS;
-    const wchar_t* given[] = {upper_label, lower_label, nominal_label};
-    Json labels = Json::array();
+    std::vector<std::string> labels;
     bool any = false;
-    for (const wchar_t* l : given) {
+    for (const wchar_t* l : {upper_label, lower_label, nominal_label}) {
         std::wstring w = l ? std::wstring(l, wcsnlen(l, PRO_LINE_SIZE - 1)) : std::wstring();
         any = any || !w.empty();
         labels.push_back(sim::utf8(w));
     }
-    if (any)
-        (*d)["labels"] = std::move(labels);
-    else
-        d->erase("labels");
-    touched(dimension_item);
+    d->labels = any ? std::move(labels) : std::vector<std::string>{};
+    sim::drawing_changed(dimension_item->owner);
     return PRO_TK_NO_ERROR;
 }
 
 ProError ProDimensionToleranceSet(ProDimension* dimension_item, double upper, double lower) {
     SIM_INJECT("ProDimensionToleranceSet");
-    Json* d = dimension(dimension_item);
+    sim::Dimension* d = dimension(dimension_item);
     if (!d) return PRO_TK_BAD_INPUTS;
-    (*d)["upper"] = upper;
-    (*d)["lower"] = lower;
-    touched(dimension_item);
-    return PRO_TK_NO_ERROR;
-}
-
-// Weak: the view tools may bring their own definition of the same call.
-__attribute__((weak)) ProError ProDwgSheetRegenerate(ProDrawing drawing, int sheet) {
-    SIM_INJECT("ProDwgSheetRegenerate");
-    int count = sim::drawing_sheet_count(drawing);
-    if (count < 0 || sheet < 1 || sheet > count) return PRO_TK_BAD_INPUTS;
-    sim::say("sheet " + std::to_string(sheet) + " of " + sim::utf8(sim::model_of(drawing)->display_name()) +
-             " regenerated");
+    d->upper = upper;
+    d->lower = lower;
+    sim::drawing_changed(dimension_item->owner);
     return PRO_TK_NO_ERROR;
 }
 

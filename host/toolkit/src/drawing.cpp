@@ -1,6 +1,8 @@
-// Drawings: creation from a template, formats, sheets; and the file-name
-// parse that the drawing tools use on chosen paths.
+// Drawings: creation from a template, formats, sheets, the current model
+// and added simplified representations; and the file-name parse that the
+// drawing tools use on chosen paths.
 #include <ProDrawing.h>
+#include <ProDrawingScale.h>
 
 #include <cwchar>
 #include <cwctype>
@@ -80,29 +82,53 @@ ProError ProDrawingFormatAdd(ProDrawing drawing, int sheet, ProSolid model, ProM
 
 ProError ProDrawingSheetsCount(ProDrawing drawing, int* p_count) {
     SIM_INJECT("ProDrawingSheetsCount");
-    int n = sim::drawing_sheet_count(drawing);
-    if (n < 0 || !p_count) return PRO_TK_BAD_INPUTS;
-    *p_count = n;
+    sim::Drawing* d = sim::drawing_of(drawing);
+    if (!d || !p_count) return PRO_TK_BAD_INPUTS;
+    *p_count = static_cast<int>(d->sheets.size());
     return PRO_TK_NO_ERROR;
 }
 
 ProError ProDrawingCurrentSheetGet(ProDrawing drawing, int* p_sheet) {
     SIM_INJECT("ProDrawingCurrentSheetGet");
-    sim::Json* c = sim::drawing_content(drawing);
-    if (!c || !p_sheet) return PRO_TK_BAD_INPUTS;
-    auto it = c->find("current_sheet");
-    int n = static_cast<int>((*c)["sheets"].size());
-    int cur = it != c->end() && it->is_number_integer() ? it->get<int>() : 1;
-    *p_sheet = cur < 1 || cur > n ? 1 : cur;
+    sim::Drawing* d = sim::drawing_of(drawing);
+    if (!d || !p_sheet) return PRO_TK_BAD_INPUTS;
+    *p_sheet = sim::sheet_exists(*d, d->current_sheet) ? d->current_sheet : 1;
     return PRO_TK_NO_ERROR;
 }
 
 ProError ProDrawingCurrentSheetSet(ProDrawing drawing, int sheet) {
     SIM_INJECT("ProDrawingCurrentSheetSet");
-    sim::Json* c = sim::drawing_content(drawing);
-    if (!c) return PRO_TK_BAD_INPUTS;
-    if (sheet < 1 || sheet > static_cast<int>((*c)["sheets"].size())) return PRO_TK_BAD_INPUTS;
-    (*c)["current_sheet"] = sheet;
+    sim::Drawing* d = sim::drawing_of(drawing);
+    if (!d || !sim::sheet_exists(*d, sheet)) return PRO_TK_BAD_INPUTS;
+    d->current_sheet = sheet;
+    return PRO_TK_NO_ERROR;
+}
+
+ProError ProDrawingCurrentsolidSet(ProDrawing drawing, ProSolid solid) {
+    SIM_INJECT("ProDrawingCurrentsolidSet");
+    sim::Drawing* d = sim::drawing_of(drawing);
+    sim::Model* m = sim::model_of(solid);
+    if (!d || !m || (m->type != sim::kPart && m->type != sim::kAssembly)) return PRO_TK_BAD_INPUTS;
+    std::string model = sim::utf8(m->display_name());
+    bool known = false;
+    for (auto& e : d->models) known = known || sim::iequals(e, model);
+    for (auto& v : d->views) known = known || sim::iequals(v.model, model);
+    if (!known) return PRO_TK_E_NOT_FOUND;
+    d->current_model = model;
+    return PRO_TK_NO_ERROR;
+}
+
+ProError ProDrawingAsmsimprepAdd(ProDrawing drawing, ProSimprep* simprep) {
+    SIM_INJECT("ProDrawingAsmsimprepAdd");
+    sim::Drawing* d = sim::drawing_of(drawing);
+    if (!d || !simprep || simprep->id <= 0 || !sim::model_of(simprep->owner)) return PRO_TK_BAD_INPUTS;
+    sim::Model* owner = sim::model_of(simprep->owner);
+    if (owner->type != sim::kAssembly) return PRO_TK_BAD_CONTEXT;
+    std::string name = sim::utf8(owner->display_name());
+    for (auto& r : d->simpreps)
+        if (sim::iequals(r.model, name) && r.id == simprep->id) return PRO_TK_E_FOUND;
+    d->simpreps.push_back({name, simprep->id, sim::Json::object()});
+    sim::drawing_changed(drawing);
     return PRO_TK_NO_ERROR;
 }
 

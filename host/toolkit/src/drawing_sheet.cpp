@@ -1,5 +1,8 @@
-// A drawing sheet's size name and transformation.
+// A drawing sheet: its size name and transformation, format hiding and
+// regeneration.
+#include <ProDimension.h>
 #include <ProDrawingSheet.h>
+#include <ProDrawingView.h>
 
 #include <algorithm>
 
@@ -11,16 +14,9 @@ extern "C" {
 
 ProError ProDrawingSheetTrfGet(ProDrawing drawing, int sheet, ProName sheet_size, ProMatrix transform) {
     SIM_INJECT("ProDrawingSheetTrfGet");
-    sim::Json* c = sim::drawing_content(drawing);
-    if (!c) return PRO_TK_BAD_INPUTS;
-    const sim::Json& sheets = (*c)["sheets"];
-    if (!sheets.is_array() || sheet < 1 || sheet > static_cast<int>(sheets.size())) return PRO_TK_BAD_INPUTS;
-    const sim::Json& s = sheets[static_cast<size_t>(sheet - 1)];
-    std::wstring size;
-    if (s.is_object()) {
-        auto it = s.find("size");
-        if (it != s.end() && it->is_string()) size = sim::wide(it->get<std::string>());
-    }
+    sim::Drawing* d = sim::drawing_of(drawing);
+    if (!d || !sim::sheet_exists(*d, sheet)) return PRO_TK_BAD_INPUTS;
+    std::wstring size = sim::wide(d->sheets[static_cast<size_t>(sheet - 1)].size);
     if (sheet_size) {
         size_t n = std::min<size_t>(size.size(), PRO_NAME_SIZE - 1);
         size.copy(sheet_size, n);
@@ -30,6 +26,24 @@ ProError ProDrawingSheetTrfGet(ProDrawing drawing, int sheet, ProName sheet_size
         for (int r = 0; r < 4; ++r)
             for (int col = 0; col < 4; ++col) transform[r][col] = r == col ? 1.0 : 0.0;
     }
+    return PRO_TK_NO_ERROR;
+}
+
+ProError ProDrawingSheetFormatHide(ProDrawing drawing, int sheet) {
+    SIM_INJECT("ProDrawingSheetFormatHide");
+    sim::Drawing* d = sim::drawing_of(drawing);
+    if (!d || (sheet != -1 && !sim::sheet_exists(*d, sheet))) return PRO_TK_BAD_INPUTS;
+    for (size_t i = 0; i < d->sheets.size(); ++i)
+        if (sheet == -1 || sheet == static_cast<int>(i) + 1) d->sheets[i].format_hidden = true;
+    return PRO_TK_NO_ERROR;
+}
+
+ProError ProDwgSheetRegenerate(ProDrawing drawing, int sheet) {
+    SIM_INJECT("ProDwgSheetRegenerate");
+    sim::Drawing* d = sim::drawing_of(drawing);
+    if (!d || !sim::sheet_exists(*d, sheet)) return PRO_TK_BAD_INPUTS;
+    sim::say("sheet " + std::to_string(sheet) + " of " + sim::utf8(sim::model_of(drawing)->display_name()) +
+             " regenerated");
     return PRO_TK_NO_ERROR;
 }
 

@@ -60,7 +60,7 @@ bool append(ProPath** list, const std::wstring& text) {
 
 extern "C" {
 
-__attribute__((weak)) ProError ProFilesList(const wchar_t* directory, const wchar_t* filter, ProFileListOpt option, ProPath** p_files,
+ProError ProFilesList(const wchar_t* directory, const wchar_t* filter, ProFileListOpt option, ProPath** p_files,
                       ProPath** p_folders) {
     SIM_INJECT("ProFilesList");
     if (!filter || !p_files || !*p_files || !p_folders || !*p_folders) return PRO_TK_BAD_INPUTS;

@@ -50,6 +50,7 @@ ProError copy_model(ProMdl model, const wchar_t* new_name, ProMdl* out) {
     for (auto& c : dst->csys) c.owner = h;
     dst->surfaces = src->surfaces;
     for (auto& s : dst->surfaces) s.owner = h;
+    dst->drawing = src->drawing;
     dst->extra = src->extra;
     dst->modified = true;
     *out = h;

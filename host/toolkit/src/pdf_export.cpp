@@ -36,13 +36,9 @@ ProError write_pdf(ProMdl drawing, const wchar_t* file_name, const std::string& 
         sim::say("file not written " + sim::utf8(name));
         return PRO_TK_CANT_WRITE;
     }
-    int current = 1;
-    if (sim::Json* c = sim::drawing_content(drawing); c && c->contains("current_sheet") &&
-                                                      (*c)["current_sheet"].is_number_integer())
-        current = (*c)["current_sheet"].get<int>();
     std::string what = "PDF of " + sim::utf8(m->display_name()) + ", sheets " +
-                       std::to_string(sim::drawing_sheet_count(drawing)) + ", current sheet " +
-                       std::to_string(current) + options;
+                       std::to_string(m->drawing.sheets.size()) + ", current sheet " +
+                       std::to_string(m->drawing.current_sheet) + options;
     out << what << "\n";
     sim::say("file written " + sim::utf8(winsim::to_windows(path)) + " (" + what + ")");
     return PRO_TK_NO_ERROR;

@@ -113,12 +113,19 @@ struct TableRef {
     TableData* t = nullptr;
 };
 
-TableRef table_ref(const char* dialog, const char* table) {
+// The table a call names, and the pointers it cannot do without: an unknown
+// dialog or table answers -1 (before anything else), a missing pointer -2.
+template <class... Required>
+ProError table_call(const char* dialog, const char* table, TableRef* out, const Required*... required) {
     Dialog* d = dialog ? find_dialog(dialog) : nullptr;
     Component* c = d && table ? d->find(table) : nullptr;
-    if (!c || c->kind != "Table" || !c->table) return {};
-    return {d, c, c->table.get()};
+    if (!c || c->kind != "Table" || !c->table) return PRO_TK_GENERAL_ERROR;
+    *out = {d, c, c->table.get()};
+    return ((required == nullptr) || ...) ? PRO_TK_BAD_INPUTS : PRO_TK_NO_ERROR;
 }
+
+// Labels from the plug-in: `count` entries of `labels`.
+bool labels_in(int count, wchar_t** labels) { return count >= 0 && (count == 0 || labels); }
 
 // The cell at (row, column); created when `create`, else *out is nullptr for
 // a cell never written. Unknown row or column: -4.
@@ -300,8 +307,8 @@ extern "C" {
 
 ProError ProUITableColumnsInsert(const char* dialog, const char* table, const char* after, int count, char** names) {
     SIM_INJECT("ProUITableColumnsInsert");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r)) return st;
     std::vector<std::string> add;
     if (!ui::names_in(count, names, add)) return PRO_TK_BAD_INPUTS;
     TableData& t = *r.t;
@@ -325,8 +332,8 @@ ProError ProUITableColumnsInsert(const char* dialog, const char* table, const ch
 
 ProError ProUITableColumnsDelete(const char* dialog, const char* table, int count, char** names) {
     SIM_INJECT("ProUITableColumnsDelete");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r)) return st;
     std::vector<std::string> del;
     if (!ui::names_in(count, names, del)) return PRO_TK_BAD_INPUTS;
     TableData& t = *r.t;
@@ -353,9 +360,8 @@ ProError ProUITableColumnsDelete(const char* dialog, const char* table, int coun
 
 ProError ProUITableColumnnamesGet(const char* dialog, const char* table, int* count, char*** names) {
     SIM_INJECT("ProUITableColumnnamesGet");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
-    if (!count || !names) return PRO_TK_BAD_INPUTS;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r, count, names)) return st;
     std::vector<std::string> out;
     for (auto& c : r.t->columns) out.push_back(c.name);
     *count = static_cast<int>(out.size());
@@ -366,9 +372,9 @@ ProError ProUITableColumnnamesGet(const char* dialog, const char* table, int* co
 // Labels go to the columns by position; labels beyond the last column are refused.
 ProError ProUITableColumnlabelsSet(const char* dialog, const char* table, int count, wchar_t** labels) {
     SIM_INJECT("ProUITableColumnlabelsSet");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
-    if (count < 0 || (count > 0 && !labels)) return PRO_TK_BAD_INPUTS;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r)) return st;
+    if (!sim::labels_in(count, labels)) return PRO_TK_BAD_INPUTS;
     auto& cols = r.t->columns;
     size_t n = std::min(static_cast<size_t>(count), cols.size());
     for (size_t i = 0; i < n; ++i) cols[i].label = labels[i] ? labels[i] : L"";
@@ -377,9 +383,8 @@ ProError ProUITableColumnlabelsSet(const char* dialog, const char* table, int co
 
 ProError ProUITableColumnlabelsGet(const char* dialog, const char* table, int* count, wchar_t*** labels) {
     SIM_INJECT("ProUITableColumnlabelsGet");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
-    if (!count || !labels) return PRO_TK_BAD_INPUTS;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r, count, labels)) return st;
     std::vector<std::wstring> out;
     for (auto& c : r.t->columns) out.push_back(c.label);
     *count = static_cast<int>(out.size());
@@ -391,8 +396,8 @@ ProError ProUITableColumnlabelsGet(const char* dialog, const char* table, int* c
 
 ProError ProUITableRowsInsert(const char* dialog, const char* table, const char* after, int count, char** names) {
     SIM_INJECT("ProUITableRowsInsert");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r)) return st;
     std::vector<std::string> add;
     if (!ui::names_in(count, names, add)) return PRO_TK_BAD_INPUTS;
     TableData& t = *r.t;
@@ -424,8 +429,8 @@ ProError ProUITableRowsInsert(const char* dialog, const char* table, const char*
 // Names that are not rows are skipped (answer -4); the others go.
 ProError ProUITableRowsDelete(const char* dialog, const char* table, int count, char** names) {
     SIM_INJECT("ProUITableRowsDelete");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r)) return st;
     std::vector<std::string> del;
     if (!ui::names_in(count, names, del)) return PRO_TK_BAD_INPUTS;
     TableData& t = *r.t;
@@ -448,9 +453,8 @@ ProError ProUITableRowsDelete(const char* dialog, const char* table, int count, 
 
 ProError ProUITableRownamesGet(const char* dialog, const char* table, int* count, char*** names) {
     SIM_INJECT("ProUITableRownamesGet");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
-    if (!count || !names) return PRO_TK_BAD_INPUTS;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r, count, names)) return st;
     std::vector<std::string> out;
     out.reserve(r.t->rows.size());
     for (auto& row : r.t->rows) out.push_back(row.name);
@@ -461,9 +465,9 @@ ProError ProUITableRownamesGet(const char* dialog, const char* table, int* count
 
 ProError ProUITableRowlabelsSet(const char* dialog, const char* table, int count, wchar_t** labels) {
     SIM_INJECT("ProUITableRowlabelsSet");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
-    if (count < 0 || (count > 0 && !labels)) return PRO_TK_BAD_INPUTS;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r)) return st;
+    if (!sim::labels_in(count, labels)) return PRO_TK_BAD_INPUTS;
     int i = 0;
     for (auto& row : r.t->rows) {
         if (i == count) break;
@@ -476,9 +480,8 @@ ProError ProUITableRowlabelsSet(const char* dialog, const char* table, int count
 
 ProError ProUITableRowlabelsGet(const char* dialog, const char* table, int* count, wchar_t*** labels) {
     SIM_INJECT("ProUITableRowlabelsGet");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
-    if (!count || !labels) return PRO_TK_BAD_INPUTS;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r, count, labels)) return st;
     std::vector<std::wstring> out;
     out.reserve(r.t->rows.size());
     for (auto& row : r.t->rows) out.push_back(sim::row_label(row));
@@ -492,8 +495,8 @@ ProError ProUITableRowlabelsGet(const char* dialog, const char* table, int* coun
 ProError ProUITableCellLabelSet(const char* dialog, const char* table, const char* row, const char* column,
                                 const wchar_t* label) {
     SIM_INJECT("ProUITableCellLabelSet");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r)) return st;
     Cell* cell;
     if (ProError st = sim::find_cell(*r.t, row, column, true, &cell)) return st;
     cell->label = label ? label : L"";
@@ -504,9 +507,8 @@ ProError ProUITableCellLabelSet(const char* dialog, const char* table, const cha
 ProError ProUITableCellLabelGet(const char* dialog, const char* table, const char* row, const char* column,
                                 wchar_t** label) {
     SIM_INJECT("ProUITableCellLabelGet");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
-    if (!label) return PRO_TK_BAD_INPUTS;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r, label)) return st;
     Cell* cell;
     if (ProError st = sim::find_cell(*r.t, row, column, false, &cell)) return st;
     *label = sim::host_wstring(cell ? cell->label : std::wstring());
@@ -516,8 +518,8 @@ ProError ProUITableCellLabelGet(const char* dialog, const char* table, const cha
 ProError ProUITableCellBackgroundColorSet(const char* dialog, const char* table, const char* row, const char* column,
                                           ProUIColor color) {
     SIM_INJECT("ProUITableCellBackgroundColorSet");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r)) return st;
     Cell* cell;
     if (ProError st = sim::find_cell(*r.t, row, column, true, &cell)) return st;
     cell->color = color;
@@ -527,9 +529,8 @@ ProError ProUITableCellBackgroundColorSet(const char* dialog, const char* table,
 ProError ProUITableCellBackgroundColorGet(const char* dialog, const char* table, const char* row, const char* column,
                                           ProUIColor* color) {
     SIM_INJECT("ProUITableCellBackgroundColorGet");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
-    if (!color) return PRO_TK_BAD_INPUTS;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r, color)) return st;
     Cell* cell;
     if (ProError st = sim::find_cell(*r.t, row, column, false, &cell)) return st;
     *color = cell ? cell->color : PRO_UI_COLOR_DEFAULT;
@@ -542,8 +543,8 @@ ProError ProUITableCellBackgroundColorGet(const char* dialog, const char* table,
 ProError ProUITableCellComponentCopy(const char* dialog, const char* table, const char* row, const char* column,
                                      const char* source_dialog, const char* source_component, const char* new_name) {
     SIM_INJECT("ProUITableCellComponentCopy");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r)) return st;
     if (!new_name || !*new_name) return PRO_TK_BAD_INPUTS;
     Cell* cell;
     if (ProError st = sim::find_cell(*r.t, row, column, true, &cell)) return st;
@@ -560,8 +561,8 @@ ProError ProUITableCellComponentCopy(const char* dialog, const char* table, cons
 
 ProError ProUITableCellComponentDelete(const char* dialog, const char* table, const char* row, const char* column) {
     SIM_INJECT("ProUITableCellComponentDelete");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r)) return st;
     Cell* cell;
     if (ProError st = sim::find_cell(*r.t, row, column, false, &cell)) return st;
     if (!cell || cell->component.empty()) return PRO_TK_E_NOT_FOUND;
@@ -574,8 +575,8 @@ ProError ProUITableCellComponentDelete(const char* dialog, const char* table, co
 
 ProError ProUITableSelectionpolicySet(const char* dialog, const char* table, ProUISelectionpolicy policy) {
     SIM_INJECT("ProUITableSelectionpolicySet");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r)) return st;
     if (policy < PROUISELPOLICY_SINGLE || policy > PROUISELPOLICY_EXTENDED) return PRO_TK_BAD_INPUTS;
     TableData& t = *r.t;
     t.row_policy = policy;
@@ -591,8 +592,8 @@ ProError ProUITableSelectionpolicySet(const char* dialog, const char* table, Pro
 
 ProError ProUITableColumnselectionpolicySet(const char* dialog, const char* table, ProUISelectionpolicy policy) {
     SIM_INJECT("ProUITableColumnselectionpolicySet");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r)) return st;
     if (policy < PROUISELPOLICY_NONE || policy > PROUISELPOLICY_EXTENDED) return PRO_TK_BAD_INPUTS;
     r.t->column_policy = policy;
     return PRO_TK_NO_ERROR;
@@ -602,9 +603,8 @@ ProError ProUITableColumnselectionpolicySet(const char* dialog, const char* tabl
 // the row; one pair per selected row keeps each row exported once.
 ProError ProUITableSelectednamesGet(const char* dialog, const char* table, int* count, char*** names) {
     SIM_INJECT("ProUITableSelectednamesGet");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
-    if (!count || !names) return PRO_TK_BAD_INPUTS;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r, count, names)) return st;
     const TableData& t = *r.t;
     std::string first_column = t.columns.empty() ? std::string() : t.columns.front().name;
     std::vector<std::string> out;
@@ -620,9 +620,8 @@ ProError ProUITableSelectednamesGet(const char* dialog, const char* table, int* 
 
 ProError ProUITableRowCellsSelect(const char* dialog, const char* table, const char* row) {
     SIM_INJECT("ProUITableRowCellsSelect");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
-    if (!row) return PRO_TK_BAD_INPUTS;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r, row)) return st;
     TableData& t = *r.t;
     Row* target = t.row(ui::name_in(row));
     if (!target) return PRO_TK_E_NOT_FOUND;
@@ -635,9 +634,8 @@ ProError ProUITableRowCellsSelect(const char* dialog, const char* table, const c
 // A name that is no row (a column name of a selected pair) changes nothing.
 ProError ProUITableRowCellsDeselect(const char* dialog, const char* table, const char* row) {
     SIM_INJECT("ProUITableRowCellsDeselect");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
-    if (!row) return PRO_TK_BAD_INPUTS;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r, row)) return st;
     Row* target = r.t->row(ui::name_in(row));
     if (!target) return PRO_TK_E_NOT_FOUND;
     target->selected = false;
@@ -646,9 +644,8 @@ ProError ProUITableRowCellsDeselect(const char* dialog, const char* table, const
 
 ProError ProUITableFocusCellGet(const char* dialog, const char* table, char** row, char** column) {
     SIM_INJECT("ProUITableFocusCellGet");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
-    if (!row || !column) return PRO_TK_BAD_INPUTS;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r, row, column)) return st;
     *row = nullptr;
     *column = nullptr;
     if (r.t->focus_row.empty()) return PRO_TK_E_NOT_FOUND;
@@ -659,8 +656,8 @@ ProError ProUITableFocusCellGet(const char* dialog, const char* table, char** ro
 
 ProError ProUITableArmActionSet(const char* dialog, const char* table, ProUIAction action, ProAppData appdata) {
     SIM_INJECT("ProUITableArmActionSet");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r)) return st;
     r.component->arm = action;
     r.component->arm_data = appdata;
     return PRO_TK_NO_ERROR;
@@ -668,8 +665,8 @@ ProError ProUITableArmActionSet(const char* dialog, const char* table, ProUIActi
 
 ProError ProUITableActivateActionSet(const char* dialog, const char* table, ProUIAction action, ProAppData appdata) {
     SIM_INJECT("ProUITableActivateActionSet");
-    auto r = sim::table_ref(dialog, table);
-    if (!r.t) return PRO_TK_GENERAL_ERROR;
+    sim::TableRef r;
+    if (ProError st = sim::table_call(dialog, table, &r)) return st;
     r.component->activate = action;
     r.component->activate_data = appdata;
     return PRO_TK_NO_ERROR;

@@ -1,5 +1,6 @@
-// The view of a window: its orientation matrix, the `view` verb that turns
-// it from a trail and the `show view` topic.
+// The view of a window: its orientation matrix and turn, the `view` verb
+// that turns it from a trail and the `show view` topic.
+#include <ProDrawingView.h>
 #include <ProView.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "sim/drawing.h"
 #include "sim/host.h"
 #include "sim/model.h"
 
@@ -115,6 +117,25 @@ ProError ProViewMatrixSet(ProMdl model, ProView view, ProMatrix matrix) {
     if (ProError status = view_window(model, view, &w); status != PRO_TK_NO_ERROR) return status;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) w->view[i][j] = matrix[i][j];
+    return PRO_TK_NO_ERROR;
+}
+
+// Turns about a screen axis as the drawing views do (quarter turns exact).
+ProError ProViewRotate(ProMdl model, ProView view, ProViewRotateOptions axis, double angle) {
+    SIM_INJECT("ProViewRotate");
+    int a = static_cast<int>(axis) - 101;
+    if (a < 0 || a > 2 || !std::isfinite(angle) || !model) return PRO_TK_BAD_INPUTS;
+    sim::Window* w = nullptr;
+    if (ProError st = view_window(model, view, &w); st != PRO_TK_NO_ERROR) return st;
+    sim::Mat3 r = sim::turn(a, angle);
+    sim::Matrix m = w->view;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double s = 0;
+            for (int k = 0; k < 3; ++k) s += w->view[i][k] * r[k][j];
+            m[i][j] = s;
+        }
+    w->view = m;
     return PRO_TK_NO_ERROR;
 }
 

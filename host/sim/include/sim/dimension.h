@@ -1,6 +1,5 @@
-// Dimensions of drawings, kept in the drawing's extra JSON under
-// "dimensions" (docs/dimensions.md), so that they are read from and written
-// back to the drawing file unchanged.
+// Dimensions of drawings: records of the drawing (sim/drawing_records.h),
+// read from and written back to the drawing file with it (docs/dimensions.md).
 #pragma once
 
 #include <ProToolkit.h>
@@ -9,8 +8,8 @@
 
 namespace sim {
 
-// The dimension object of a drawing by id; nullptr when the handle is no
-// drawing or the drawing has no such dimension.
-Json* dimension_of(ProMdl drawing, int id);
+// The dimension of a drawing by id; nullptr when the handle is no drawing or
+// the drawing has no such dimension.
+Dimension* dimension_of(ProMdl drawing, int id);
 
 }  // namespace sim

@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sim/drawing_records.h"
+
 namespace sim {
 
 // Key order is kept so that saved files read like the ones written by hand.
@@ -49,9 +51,12 @@ struct Param {
     Json extra;  // keys of later layers, kept on save
 };
 
+// References: a coordinate system by its name, another item by its item
+// path; at most kReferenceMax characters.
+constexpr int kReferenceMax = PRO_PATH_SIZE - 1;
 struct Constraint {
     int type = 0;               // 6 coordinate system, 13 fixed, ...
-    std::wstring asm_ref;       // reference names, "" for none
+    std::wstring asm_ref;       // "" for none
     std::wstring comp_ref;
     int asm_orient = 1;
     int comp_orient = 1;
@@ -110,6 +115,7 @@ struct Model {
     std::string origin_dir;   // folder it was read from; "" for a new model
     int version = 0;          // version read or last written
     bool modified = false;
+    Drawing drawing;  // drawings and formats (sim/drawing.h)
     Json extra;     // top-level keys this layer does not model
 
     Feature* feature(int id);
