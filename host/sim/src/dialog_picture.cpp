@@ -35,7 +35,7 @@ std::string draw_dialog_picture(const ResDialog&, const std::string&) {
 
 namespace {
 
-constexpr double kGap = 6;         // between grid cells
+constexpr double kGap = 8;         // between grid cells
 constexpr double kMargin = 12;     // around the dialog's grid
 constexpr double kTitle = 30;      // title bar
 constexpr double kMark = 14;       // radio and check marks
@@ -358,7 +358,9 @@ private:
         bool fill_h = kind == "Table" || kind == "List" || kind == "TextArea";
         double cw = fill_w ? w : std::min(n.w, w), ch = fill_h ? h : std::min(n.h, h);
         double cx = kind == "PushButton" ? x + (w - cw) / 2 : x;
-        double cy = y + (h - ch) / 2;
+        // Beside a taller neighbour a component keeps to the top line, where
+        // a label lines up with the first radio button or the input's text.
+        double cy = y + std::min((h - ch) / 2, std::max(0.0, (line_height() + 10 - ch) / 2));
         component(name, kind, cx, cy, cw, ch);
     }
 
