@@ -128,7 +128,7 @@ private:
         std::string s = first(comp, attr);
         char* end = nullptr;
         double v = std::strtod(s.c_str(), &end);
-        return s.empty() || *end || !(v > 0) || v > 500 ? fallback : v;
+        return s.empty() || *end || !(v > 0) || v > 4000 ? fallback : v;
     }
     bool is_true(const std::string& comp, const std::string& attr) const {
         std::string s = first(comp, attr);
@@ -308,7 +308,8 @@ private:
         if (kind == "Table") {
             double w = 0;
             for (const auto& t : columns(name)) w += column_width(t);
-            return {std::max(w, 200.0) + 2, (lh + 8) + number(name, "VisibleRows", 6) * (lh + 6) + 2};
+            // Width (pixels) keeps room for the columns a tool adds at run time.
+            return {std::max(w, number(name, "Width", 200)) + 2, (lh + 8) + number(name, "VisibleRows", 6) * (lh + 6) + 2};
         }
         if (kind == "List") {
             double w = 120;
