@@ -1,6 +1,9 @@
 // Every shipped dialog is read (layout included) and opened by the command
 // that shows it; a broken layout in a shipped resource stops the dialog.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <set>
@@ -97,6 +100,35 @@ TEST_P(ShippedDialogs, ABrokenLayoutStopsTheDialogWithFileAndLine) {
     EXPECT_TRUE(r.has("box plain \"UIDialog Create error!\"")) << r.text();
     EXPECT_TRUE(r.containing("dialog BwFrmReplace opened").empty()) << r.text();
     EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+// bwhost --picture RES OUT.png: output and status of the host program.
+std::pair<int, std::string> Picture(const std::string& res, const std::string& png) {
+    std::string cmd = std::string(BW_BUILD_DIR) + "/bin/bwhost --picture '" + res + "' '" + png + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {-1, "cannot run bwhost"};
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(HostPicture, DrawsAShippedDialogAndRefusesABrokenOne) {
+    Host h;
+    auto [status, out] = Picture(h.plugin_dir + "/text/resource/BwNewDrw.res", h.root + "/new.png");
+    if (status == 3) GTEST_SKIP() << out;  // a host built without cairo says so
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(h.read("new.png").substr(1, 3), "PNG");
+
+    h.write("broken.res", "(Dialog X\n (Components (PushButton A) (PushButton B))\n"
+                          " (Resources (.Layout (Grid (Rows 1) (Cols 1) A B))))\n");
+    std::tie(status, out) = Picture(h.root + "/broken.res", h.root + "/broken.png");
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(out, h.root + "/broken.res: line 3: the grid of the dialog has 1 rows and 1 columns: room for 1, not 2\n");
+    EXPECT_FALSE(h.exists("broken.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, ShippedDialogs, ::testing::ValuesIn(bwtest::deliverables()));
