@@ -131,6 +131,20 @@ TEST(HostPicture, DrawsAShippedDialogAndRefusesABrokenOne) {
     EXPECT_FALSE(h.exists("broken.png"));
 }
 
+TEST(HostPicture, ShowPictureDrawsTheRunningDialogAsItIsNow) {
+    Host h;
+    h.write("work/p.prt.1", "{}");
+    Session r = h.play("click OK\nshow picture none.png\nopen p.prt\npress BwNewDrw\nradio RadioSize A1\n"
+                       "show picture now.png\nshow picture \"no such folder/x.png\"\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("picture: no dialog is running")) << r.text();
+    if (!r.containing("not available").empty()) GTEST_SKIP() << r.text();
+    EXPECT_TRUE(r.has("picture now.png of dialog BwNewDrw")) << r.text();
+    EXPECT_EQ(h.read("work/now.png").substr(1, 3), "PNG");
+    EXPECT_EQ(r.starting("picture: cannot write no such folder/x.png").size(), 1u) << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
 INSTANTIATE_TEST_SUITE_P(Deliverables, ShippedDialogs, ::testing::ValuesIn(bwtest::deliverables()));
 
 }  // namespace

@@ -334,8 +334,9 @@ private:
 
     // ---- placing and drawing ----
 
-    void place(const std::string& name, double x, double y, double w, double h) {
+    void place(const std::string& name, double x, double y, double w, double h, int depth = 0) {
         if (const ResLayout* l = layout_of(name)) {
+            if (depth > 200) return;  // an unchecked resource may nest a layout in itself
             if (framed(name)) {
                 double lh = line_height();
                 Size cap = text_size(first(name, "Label"));
@@ -349,7 +350,7 @@ private:
                 Size pad = frame_pad();
                 x += pad.w / 2, w -= pad.w, y += lh + 6, h -= pad.h;
             }
-            place_grid(grid_of(*l), x, y, w, h);
+            place_grid(grid_of(*l), x, y, w, h, depth + 1);
             return;
         }
         const std::string kind = kinds_.count(name) ? kinds_.at(name) : "";
@@ -365,7 +366,7 @@ private:
         component(name, kind, cx, cy, cw, ch);
     }
 
-    void place_grid(const ResGrid& g, double x, double y, double w, double h) {
+    void place_grid(const ResGrid& g, double x, double y, double w, double h, int depth) {
         if (g.cols.empty() || g.rows.empty()) return;
         Tracks t = tracks(g);
         share(t.cols, g.cols, w - span(t.cols));
@@ -376,7 +377,7 @@ private:
         for (size_t k = 0; k < g.children.size(); ++k) {
             size_t r = k / g.cols.size(), c = k % g.cols.size();
             if (r >= t.rows.size()) break;
-            place(g.children[k].name, cx[c], ry[r], t.cols[c], t.rows[r]);
+            place(g.children[k].name, cx[c], ry[r], t.cols[c], t.rows[r], depth);
         }
     }
 
@@ -485,7 +486,7 @@ private:
                 if (k + 1 < cols.size()) fill_rect(cx + cw - 1, y + 1, 1, h - 2, {0.85, 0.85, 0.85});
                 cx += cw;
             }
-            for (double ry = y + 1 + hh; ry + lh + 6 < y + h; ry += lh + 6)
+            for (double ry = y + 1 + hh; ry + lh + 6 < y + h - 2; ry += lh + 6)
                 fill_rect(x + 1, ry + lh + 6, w - 2, 1, {0.92, 0.92, 0.92});
             fill_rect(x + 1, y + 1 + hh, w - 2, 1, kBorder);
         } else if (kind == "List") {
