@@ -103,16 +103,24 @@ private:
     bool any_grid_ = false;
     cairo_t* cr_ = nullptr;
     PangoLayout* text_ = nullptr;
+    PangoFontMap* fonts_ = nullptr;
 
+    // A font map of the picture's own, released with it: the process keeps
+    // no fonts once the picture is written.
     void begin(cairo_surface_t* s) {
         cr_ = cairo_create(s);
-        text_ = pango_cairo_create_layout(cr_);
+        fonts_ = pango_cairo_font_map_new();
+        PangoContext* context = pango_font_map_create_context(fonts_);
+        pango_cairo_update_context(cr_, context);
+        text_ = pango_layout_new(context);
+        g_object_unref(context);
         PangoFontDescription* font = pango_font_description_from_string(kFont);
         pango_layout_set_font_description(text_, font);
         pango_font_description_free(font);
     }
     void end() {
         g_object_unref(text_);
+        g_object_unref(fonts_);
         cairo_destroy(cr_);
         text_ = nullptr;
         cr_ = nullptr;
