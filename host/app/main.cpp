@@ -9,7 +9,9 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "sim/dialog_picture.h"
 #include "sim/player.h"
+#include "sim/resources.h"
 
 namespace {
 std::string self_dir() {
@@ -17,6 +19,34 @@ std::string self_dir() {
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return ".";
     return std::filesystem::path(std::string(buf, n)).parent_path().string();
+}
+// The resource is read as ProUIDialogCreate reads it, so a picture exists
+// only of a dialog the host would open.
+int draw_picture(const std::string& res, const std::string& png) {
+    if (!sim::dialog_pictures_available()) {
+        std::cerr << "bwhost: dialog pictures are not available: this host was built without cairo and pango\n";
+        return 3;
+    }
+    std::ifstream in(res, std::ios::binary);
+    if (!in) {
+        std::cerr << res << ": cannot read the resource\n";
+        return 2;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    sim::ResDialog dialog;
+    try {
+        dialog = sim::read_dialog_resource(text.str());
+    } catch (const sim::ResourceError& e) {
+        std::cerr << res << ": " << e.what() << '\n';
+        return 2;
+    }
+    std::string error = sim::draw_dialog_picture(dialog, png);
+    if (!error.empty()) {
+        std::cerr << "bwhost: " << error << '\n';
+        return 2;
+    }
+    return 0;
 }
 }  // namespace
 
@@ -35,8 +65,16 @@ int main(int argc, char** argv) {
     app.add_option("--codepage", options.codepage, "ANSI code page of the simulated system (default 936)");
     app.add_option("--thread-codepage", options.thread_codepage, "ANSI code page of the host's thread, when it differs");
     app.add_option("--fail", failures, "FUNCTION=STATUS: make a toolkit or Windows function answer STATUS");
-    app.add_option("trail", trail_path, "trail file, or - for standard input")->required();
+    std::vector<std::string> picture;
+    app.add_option("--picture", picture, "RES OUT.png: draw the dialog of a resource file as an image, then stop")
+        ->expected(2);
+    app.add_option("trail", trail_path, "trail file, or - for standard input");
     CLI11_PARSE(app, argc, argv);
+    if (!picture.empty()) return draw_picture(picture[0], picture[1]);
+    if (trail_path.empty()) {
+        std::cerr << "bwhost: a trail file is required (or --picture RES OUT.png)\n";
+        return 2;
+    }
 
     for (auto& f : failures) {
         auto eq = f.find('=');

@@ -134,6 +134,87 @@ TEST(DialogResource, MalformedInputIsReportedWithItsLine) {
     }
 }
 
+// ---- layouts -------------------------------------------------------------------
+
+// Sub-layouts declared among the components and defined after the dialog.
+const std::string kLaidOut = R"((Dialog D
+    (Components
+        (Label      Title)
+        (SubLayout  Buttons))
+    (Resources
+        (.Layout (Grid (Rows 1 0) (Cols 1) Title Buttons))))
+(Layout Buttons
+    (Components
+        (PushButton OK)
+        (PushButton Cancel))
+    (Resources
+        (.Label "actions")
+        (.Layout (Grid (Rows 0) (Cols 1 1) OK Cancel))))
+)";
+
+TEST(DialogLayout, SubLayoutsDefinedAfterTheDialogAreRead) {
+    sim::ResDialog d = sim::read_dialog_resource(kLaidOut);
+    ASSERT_EQ(d.layouts.size(), 2u);
+    EXPECT_EQ(d.layouts[0].name, "");
+    EXPECT_EQ(d.layouts[1].name, "Buttons");
+    EXPECT_EQ(d.layouts[1].line, 4);
+    const sim::ResGrid& g = d.layouts[1].grid;
+    EXPECT_EQ(g.line, 13);
+    EXPECT_EQ(g.rows, std::vector<double>{0});
+    EXPECT_EQ(g.cols, (std::vector<double>{1, 1}));
+    ASSERT_EQ(g.children.size(), 2u);
+    EXPECT_EQ(g.children[1].name, "Cancel");
+    ASSERT_NE(d.find("Buttons"), nullptr);
+    EXPECT_EQ(d.find("Buttons")->kind, "Layout");  // what the dialog's components see
+    EXPECT_EQ(d.find("Cancel")->kind, "PushButton");
+    EXPECT_EQ(d.attr("Buttons", "Label"), std::vector<std::string>{"actions"});
+
+    // A dialog without any grid is read as it is: the host stacks its components.
+    EXPECT_EQ(sim::read_dialog_resource("(Dialog E (Components (Label A) (PushButton B)))").components.size(), 2u);
+}
+
+// Replaces the first `from` of kLaidOut by `to`.
+std::string laid_out_with(const std::string& from, const std::string& to) {
+    std::string t = kLaidOut;
+    size_t at = t.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) t.replace(at, from.size(), to);
+    return t;
+}
+
+TEST(DialogLayout, FaultsAreRefusedWithTheirLine) {
+    const std::vector<BadResource> cases = {
+        {"component left out", laid_out_with("(Cols 1 1) OK Cancel", "(Cols 1 1) OK"),
+         "line 13: the grid of layout 'Buttons' leaves out 'Cancel' (line 10)"},
+        {"sub-layout left out", laid_out_with("(Cols 1) Title Buttons", "(Cols 1) Title"),
+         "line 6: the grid of the dialog leaves out 'Buttons' (line 4)"},
+        {"placed twice", laid_out_with("(Cols 1 1) OK Cancel", "(Cols 1 1)\n OK Cancel\n OK"),
+         "line 15: 'OK' is placed twice in the grid of layout 'Buttons'"},
+        {"more than rows x cols", laid_out_with("(Rows 1 0) (Cols 1) Title Buttons", "(Rows 1) (Cols 1) Title Buttons"),
+         "line 6: the grid of the dialog has 1 rows and 1 columns: room for 1, not 2"},
+        {"unknown child", laid_out_with("OK Cancel)", "OK Cancel Help)"),
+         "line 13: grid child 'Help' is no component of layout 'Buttons'"},
+        {"child of another layout", laid_out_with("Title Buttons)", "Title OK)"),
+         "line 6: grid child 'OK' is no component of the dialog"},
+        {"sub-layout never defined", laid_out_with("(Layout Buttons", "(Layout Other"),
+         "line 4: sub-layout 'Buttons' is declared but not defined by (Layout Buttons ...)"},
+        {"sub-layout without a grid", laid_out_with("(.Layout (Grid (Rows 0) (Cols 1 1) OK Cancel))", ""),
+         "line 4: layout 'Buttons' has no (.Layout (Grid ...))"},
+        {"not a grid", laid_out_with("(Grid (Rows 0) (Cols 1 1) OK Cancel)", "(Box OK Cancel)"),
+         "line 13: expected (Grid (Rows ...) (Cols ...) CHILD ...)"},
+        {"cols missing", laid_out_with("(Cols 1 1) OK", "OK"), "line 13: grid without (Cols ...)"},
+        {"negative weight", laid_out_with("(Rows 1 0)", "(Rows 1 -1)"), "line 6: Rows weights are numbers from 0"},
+        {"no weight", laid_out_with("(Rows 0)", "(Rows)"), "line 13: (Rows) without a weight"},
+        {"nested list as child", laid_out_with("OK Cancel)", "OK (Cancel))"),
+         "line 13: a grid child is the name of a component or a sub-layout"},
+        {"text after the layouts", kLaidOut + "(Dialog F)", "line 14: text after the dialog"},
+    };
+    for (const auto& c : cases) {
+        std::string err = error_of([&] { sim::read_dialog_resource(c.text); });
+        EXPECT_EQ(err.rfind(c.error, 0), 0u) << c.what << ": got \"" << err << "\"";
+    }
+}
+
 // ---- message files -----------------------------------------------------------
 
 TEST(MessageFile, ReadsEntries) {

@@ -171,6 +171,24 @@ TEST(ShippedText, EveryDialogResourceParses) {
     EXPECT_GE(count, 3);
 }
 
+// The host's own check passes, and it has something to check: every dialog
+// says where each of its components goes.
+TEST(ShippedText, EveryDialogIsLaidOutInGrids) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(kText / "resource")) {
+        if (entry.path().extension() != ".res") continue;
+        ++count;
+        try {
+            sim::ResDialog d = sim::read_dialog_resource(read_file(entry.path()));
+            for (const auto& l : d.layouts)
+                EXPECT_TRUE(l.has_grid) << entry.path().filename() << ": " << (l.name.empty() ? "dialog" : l.name);
+        } catch (const sim::ResourceError& e) {
+            ADD_FAILURE() << entry.path().filename() << ": " << e.what();
+        }
+    }
+    EXPECT_EQ(count, 16);
+}
+
 TEST(ShippedText, NoticeDialogsHaveTextAndAnOkButton) {
     for (const char* file : {"BwInit.res", "BwQQGroup.res", "AboutBw.res"}) {
         sim::ResDialog d = sim::parse_dialog_resource(read_file(kText / "resource" / file));

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <set>
@@ -232,13 +233,42 @@ public:
                 fail(section.line, "expected (Components ...), (Resources ...) or (Layout ...)");
             const std::string& head = section.items[0]->text;
             if (head == "Components") {
-                components(section, depth);
+                components(section, owner, depth);
             } else if (head == "Resources") {
                 resources(section, owner);
             } else if (head == "Layout") {
-                layout(section, depth);
+                layout(section, owner, depth);
             } else {
                 fail(section.line, "unknown section '" + head + "'");
+            }
+        }
+    }
+
+    // A layout defined after the dialog, at the top level of the file.
+    void top_level_layout(const Node& entry) {
+        if (entry.items.size() < 3) fail(entry.line, "layout without a body after the dialog");
+        layout(entry, "", 0);
+    }
+
+    // Ties the recorded members and grids to the layouts, dialog first.
+    void finish_layouts(int dialog_line) {
+        ResLayout top;
+        top.line = dialog_line;
+        top.defined = true;
+        dialog.layouts.push_back(std::move(top));
+        for (const auto& name : layout_order_) {
+            ResLayout l;
+            l.name = name;
+            l.line = layout_lines_[name];
+            l.defined = defined_layouts_.count(name) > 0;
+            dialog.layouts.push_back(std::move(l));
+        }
+        for (auto& l : dialog.layouts) {
+            l.members = members_[l.name];
+            auto g = grids_.find(l.name);
+            if (g != grids_.end()) {
+                l.has_grid = true;
+                l.grid = g->second;
             }
         }
     }
@@ -255,17 +285,26 @@ private:
     std::map<std::string, std::string> declared_;  // name -> kind
     std::map<std::string, int> attr_lines_;        // key -> line, for the check above
     std::set<std::string> defined_layouts_;
+    std::vector<std::string> layout_order_;
+    std::map<std::string, int> layout_lines_;
+    std::map<std::string, std::vector<ResPlace>> members_;  // layout ("" dialog) -> its components
+    std::map<std::string, ResGrid> grids_;                  // layout ("" dialog) -> its grid
 
     static const std::string& name_of(const Node& node, const char* what) {
         if (node.list || node.text.empty()) fail(node.line, std::string("expected ") + what);
         return node.text;
     }
 
-    void declare(const std::string& kind, const std::string& name, int line) {
+    void declare(const std::string& kind, const std::string& name, int line, const std::string& owner) {
         auto it = declared_.find(name);
         if (it == declared_.end()) {
             declared_[name] = kind;
             dialog.components.push_back({kind, name});
+            members_[owner].push_back({name, line});
+            if (kind == "Layout") {
+                layout_order_.push_back(name);
+                layout_lines_[name] = line;
+            }
             return;
         }
         // A layout is both listed among components and defined; that is one layout.
@@ -273,29 +312,74 @@ private:
         fail(line, "component '" + name + "' declared twice");
     }
 
-    void components(const Node& section, int depth) {
+    void components(const Node& section, const std::string& owner, int depth) {
         for (size_t k = 1; k < section.items.size(); ++k) {
             const Node& entry = *section.items[k];
             if (!entry.list || entry.items.size() < 2)
                 fail(entry.line, "expected (KIND NAME) in Components");
             const std::string& kind = name_of(*entry.items[0], "a component kind");
             if (kind == "Layout") {
-                layout(entry, depth);  // a layout may be defined in place
+                layout(entry, owner, depth);  // a layout may be defined in place
                 continue;
             }
             if (entry.items.size() != 2) fail(entry.line, "unexpected text after component '" + entry.items[1]->text + "'");
-            declare(kind, name_of(*entry.items[1], "a component name"), entry.line);
+            // A sub-layout is declared here and defined by its own (Layout NAME ...).
+            declare(kind == "SubLayout" ? "Layout" : kind, name_of(*entry.items[1], "a component name"), entry.line,
+                    owner);
         }
     }
 
-    void layout(const Node& entry, int depth) {
+    void layout(const Node& entry, const std::string& owner, int depth) {
         if (depth >= kMaxDepth) fail(entry.line, "layouts nested too deeply");
         if (entry.items.size() < 2) fail(entry.line, "layout without a name");
         const std::string& name = name_of(*entry.items[1], "a layout name");
-        declare("Layout", name, entry.line);
+        declare("Layout", name, entry.line, owner);
         if (entry.items.size() == 2) return;  // only listed
         if (!defined_layouts_.insert(name).second) fail(entry.line, "layout '" + name + "' defined twice");
         body(entry, 2, name, depth + 1);
+    }
+
+    // The value of a (NAME.Layout VALUE) entry; faults are kept for the check.
+    static ResGrid grid(const Node& entry) {
+        ResGrid g;
+        g.line = entry.line;
+        auto fault = [&](int line, const std::string& why) {
+            if (g.fault.empty()) g.fault = why, g.fault_line = line;
+        };
+        const Node* v = entry.items.size() == 2 ? entry.items[1].get() : nullptr;
+        if (!v || !v->list || v->items.empty() || v->items[0]->list || v->items[0]->text != "Grid") {
+            fault(entry.line, "expected (Grid (Rows ...) (Cols ...) CHILD ...) as the layout");
+            return g;
+        }
+        g.line = v->line;
+        auto weights = [&](size_t at, const char* head, std::vector<double>& out) {
+            const Node* w = at < v->items.size() ? v->items[at].get() : nullptr;
+            if (!w || !w->list || w->items.empty() || w->items[0]->list || w->items[0]->text != head) {
+                fault(w ? w->line : v->line, std::string("grid without (") + head + " ...) in its place");
+                return;
+            }
+            for (size_t k = 1; k < w->items.size(); ++k) {
+                const Node& n = *w->items[k];
+                char* end = nullptr;
+                double d = n.list ? -1 : std::strtod(n.text.c_str(), &end);
+                if (n.list || n.text.empty() || *end || !(d >= 0) || d > 1e6) {
+                    fault(n.line, std::string(head) + " weights are numbers from 0");
+                    return;
+                }
+                out.push_back(d);
+            }
+            if (out.empty()) fault(w->line, std::string("(") + head + ") without a weight");
+        };
+        weights(1, "Rows", g.rows);
+        weights(2, "Cols", g.cols);
+        for (size_t k = 3; k < v->items.size(); ++k) {
+            const Node& c = *v->items[k];
+            if (c.list || c.text.empty())
+                fault(c.line, "a grid child is the name of a component or a sub-layout");
+            else
+                g.children.push_back({c.text, c.line});
+        }
+        return g;
     }
 
     void resources(const Node& section, const std::string& owner) {
@@ -319,6 +403,8 @@ private:
                     values.push_back(value.text);
                 }
             }
+            if (key.size() >= 7 && key.compare(key.size() - 7, 7, ".Layout") == 0)
+                grids_[key.substr(0, key.size() - 7)] = grid(entry);
             // A later setting of the same attribute wins, as in the host.
             dialog.attrs[key] = std::move(values);
             attr_lines_.emplace(key, entry.line);
@@ -348,15 +434,56 @@ ResDialog parse_dialog_resource(const std::string& text) {
     if (!root.list || root.items.empty() || root.items[0]->list || root.items[0]->quoted ||
         root.items[0]->text != "Dialog")
         fail(root.line, "the resource must start with (Dialog NAME ...)");
-    if (top.size() > 1) fail(top[1]->line, "text after the dialog");
+    for (size_t k = 1; k < top.size(); ++k) {
+        const Node& n = *top[k];
+        if (!n.list || n.items.empty() || n.items[0]->list || n.items[0]->quoted || n.items[0]->text != "Layout")
+            fail(n.line, "text after the dialog");
+    }
     if (root.items.size() < 2 || root.items[1]->list || root.items[1]->text.empty())
         fail(root.line, "dialog without a name");
 
     DialogBuilder b;
     b.dialog.name = root.items[1]->text;
     b.body(root, 2, "", 0);
+    for (size_t k = 1; k < top.size(); ++k) b.top_level_layout(*top[k]);
     b.check_attribute_owners();
+    b.finish_layouts(root.line);
     return std::move(b.dialog);
+}
+
+void check_dialog_layout(const ResDialog& d) {
+    bool any_grid = false;
+    for (const auto& l : d.layouts) {
+        if (!l.defined) fail(l.line, "sub-layout '" + l.name + "' is declared but not defined by (Layout " + l.name + " ...)");
+        any_grid = any_grid || l.has_grid;
+    }
+    if (!any_grid) return;
+    for (const auto& l : d.layouts) {
+        const std::string who = l.name.empty() ? "the dialog" : "layout '" + l.name + "'";
+        if (!l.has_grid) fail(l.line, who + " has no (.Layout (Grid ...)): its components have no place");
+        const ResGrid& g = l.grid;
+        if (!g.fault.empty()) fail(g.fault_line, g.fault);
+        std::set<std::string> own, placed;
+        for (const auto& m : l.members) own.insert(m.name);
+        for (const auto& c : g.children) {
+            if (!own.count(c.name)) fail(c.line, "grid child '" + c.name + "' is no component of " + who);
+            if (!placed.insert(c.name).second) fail(c.line, "'" + c.name + "' is placed twice in the grid of " + who);
+        }
+        const size_t cells = g.rows.size() * g.cols.size();
+        if (g.children.size() > cells)
+            fail(g.line, "the grid of " + who + " has " + std::to_string(g.rows.size()) + " rows and " +
+                             std::to_string(g.cols.size()) + " columns: room for " + std::to_string(cells) + ", not " +
+                             std::to_string(g.children.size()));
+        for (const auto& m : l.members)
+            if (!placed.count(m.name))
+                fail(g.line, "the grid of " + who + " leaves out '" + m.name + "' (line " + std::to_string(m.line) + ")");
+    }
+}
+
+ResDialog read_dialog_resource(const std::string& text) {
+    ResDialog d = parse_dialog_resource(text);
+    check_dialog_layout(d);
+    return d;
 }
 
 // ---- message files -----------------------------------------------------------

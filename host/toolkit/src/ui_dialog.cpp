@@ -158,7 +158,7 @@ ProError ProUIDialogCreate(const char* dialog, const char* resource) {
     text << in.rdbuf();
     auto d = std::make_unique<sim::Dialog>();
     try {
-        d->res = sim::parse_dialog_resource(text.str());
+        d->res = sim::read_dialog_resource(text.str());
     } catch (const sim::ResourceError& e) {
         sim::say("dialog " + std::string(dialog) + ": resource " + file + " is malformed: " + e.what());
         return PRO_TK_GENERAL_ERROR;
