@@ -4,6 +4,7 @@
 #include <ProMdl.h>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwVisit.h"
 
 namespace {
@@ -44,11 +45,7 @@ void WriteModel(ExportKind kind, ProMdl model, const IgesOptions& iges) {
         return;
     }
     ProImportExportFile type = kind == kSat ? PRO_SAT_FILE : PRO_STEP_FILE;
-#if PRO_TK_LEVEL >= 509
-    ProOutputFileMdlnameWrite(model, file, type, NULL, NULL, NULL, NULL);
-#else
-    ProOutputFileWrite(model, file, type, NULL, NULL, NULL, NULL);
-#endif
+    OutputFileWrite(model, file, type);
 }
 
 void ExportRun(ExportKind kind, const IgesOptions& iges) {

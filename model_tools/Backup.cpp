@@ -10,27 +10,8 @@
 #include <cwchar>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwVisit.h"
-
-namespace {
-
-#if PRO_TK_LEVEL >= 509
-ProError ModelBackup(ProMdl model, const wchar_t* folder) { return ProMdlnameBackup(model, folder); }
-ProError DrawingRetrieve(const wchar_t* name, ProMdl* drawing) {
-    return ProMdlnameRetrieve(name, PRO_DRAWING, drawing);
-}
-#else
-ProError ModelBackup(ProMdl model, const wchar_t* folder) {
-    // The older form takes its folder from a model record.
-    ProMdldata target;
-    std::memset(&target, 0, sizeof target);
-    std::wcsncpy(target.path, folder, PRO_PATH_SIZE - 1);
-    return ProMdlBackup(model, &target);
-}
-ProError DrawingRetrieve(const wchar_t* name, ProMdl* drawing) { return ProMdlRetrieve(name, PRO_DRAWING, drawing); }
-#endif
-
-}  // namespace
 
 BW_ACTION(BwBackupAction) {
     (void)command, (void)value, (void)data;
@@ -74,7 +55,7 @@ BW_ACTION(BwBackupAction) {
         ModelBackup(model, folder);
         ProDirectoryChange(workdir);
         ProMdl drawing = NULL;
-        if (DrawingRetrieve(name, &drawing) == PRO_TK_NO_ERROR) ModelBackup(drawing, folder);
+        if (ModelRetrieve(name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR) ModelBackup(drawing, folder);
     }
 
     ProDirectoryChange(workdir);

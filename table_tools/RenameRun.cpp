@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwRename.h"
 #include "BwTables.h"
 
@@ -54,21 +55,6 @@ void RenameRowRead(const char* row, int k, RenameRow& r) {
     r.new_name.Remove(L' ');
 }
 
-ProError SolidCreate(const CString& name, ProMdl* part) {
-#if PRO_TK_LEVEL >= 509
-    return ProSolidMdlnameCreate(name, PRO_PART, part);
-#else
-    return ProSolidCreate(name, PRO_PART, part);
-#endif
-}
-
-ProError ModelRename(ProMdl model, const CString& name) {
-#if PRO_TK_LEVEL >= 509
-    return ProMdlnameRename(model, name);
-#else
-    return ProMdlRename(model, name);
-#endif
-}
 
 BOOL FileExists(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
@@ -85,7 +71,7 @@ BOOL TrialPartPasses(const CString& workdir, const CString& name) {
     BOOL file_was_there = FileExists(file);
     BOOL version_was_there = FileExists(version);
     ProMdl part = NULL;
-    if (SolidCreate(name, &part) != PRO_TK_NO_ERROR) return FALSE;
+    if (SolidCreate(name, PRO_PART, &part) != PRO_TK_NO_ERROR) return FALSE;
     ProMdlSave(part);
     ProError found = ModelRetrieve(name, PRO_PART, NULL);
     ProMdlErase(part);
@@ -146,11 +132,7 @@ void RenameStartAction(char*, char*, ProAppData) {
     }
 
     ProPath earlier = {0};
-#if PRO_TK_LEVEL >= 509
-    ProError read = ProConfigoptionGet(L"override_store_back", earlier);
-#else
-    ProError read = ProConfigoptGet(L"override_store_back", earlier);
-#endif
+    ProError read = ConfigOptionGet(L"override_store_back", earlier);
     // Without a value the host's own default comes back.
     CString restore = read == PRO_TK_NO_ERROR ? CString(earlier) : CString(L"no");
     ProConfigoptSet(L"override_store_back", L"yes");
