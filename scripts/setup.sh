@@ -2,7 +2,7 @@
 # Installs what the build and the tests need (Debian packages), when missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
-          libxlsxwriter-dev libminizip-dev python3 python3-openpyxl)
+          libxlsxwriter-dev libminizip-dev python3 python3-openpyxl g++-mingw-w64-x86-64-win32)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
