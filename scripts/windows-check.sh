@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export CXX_WIN="${MINGW_CXX:-x86_64-w64-mingw32-g++-win32}"
 command -v "$CXX_WIN" >/dev/null || { echo "windows-check: $CXX_WIN not found (scripts/setup.sh installs it)" >&2; exit 1; }
-export FLAGS="-std=c++20 -fsyntax-only -DUNICODE -D_UNICODE -Iinclude -Ihost/toolkit/include -Ihost/afx/include"
+export FLAGS="-std=c++20 -fsyntax-only -Werror=deprecated-declarations -DUNICODE -D_UNICODE -Iinclude -Ihost/toolkit/include -Ihost/afx/include"
 echo 'static_assert(sizeof(wchar_t) == 2, "16-bit wchar_t");' | $CXX_WIN $FLAGS -x c++ -
 
 LOG="$(mktemp -d)"
