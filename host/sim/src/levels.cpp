@@ -5,6 +5,7 @@
 
 #include <elf.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -92,6 +93,7 @@ std::vector<std::string> functions_missing_at(const std::string& path, int level
     std::vector<std::string> out;
     for (auto& name : undefined_symbols(path))
         if (toolkit_function_level(name) > level) out.push_back(name);
+    std::sort(out.begin(), out.end());
     return out;
 }
 

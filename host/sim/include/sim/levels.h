@@ -19,7 +19,7 @@ int toolkit_function_level(const std::string& name);
 // (the loader then says why).
 std::vector<std::string> undefined_symbols(const std::string& path);
 
-// The functions the plug-in file calls that a host of that level lacks.
+// The functions the plug-in file calls that a host of that level lacks, sorted.
 std::vector<std::string> functions_missing_at(const std::string& path, int level);
 
 }  // namespace sim
