@@ -21,6 +21,7 @@
 
 #include "Brasswork.h"
 #include "BwBatchExport.h"
+#include "BwLevel.h"
 #include "BwTables.h"
 #include "BwVisit.h"
 
@@ -131,7 +132,7 @@ void WorkDirRowsAppend(const FileList& drawings) {
         ProPath folder = {0};
         ProMdlName name = {0};
         ProMdlExtension extension = {0};
-        if (ProFileMdlnameParse(drawings.files[i], folder, name, extension, NULL) != PRO_TK_NO_ERROR) continue;
+        if (FileNameParse(drawings.files[i], folder, name, extension) != PRO_TK_NO_ERROR) continue;
         RowAppend(name);
     }
 }
@@ -337,7 +338,7 @@ void BwLoadParamsAction(char*, char*, ProAppData) {
             ProPath folder = {0};
             ProMdlName file_name = {0};
             ProMdlExtension extension = {0};
-            if (ProFileMdlnameParse(models.files[f], folder, file_name, extension, NULL) != PRO_TK_NO_ERROR) continue;
+            if (FileNameParse(models.files[f], folder, file_name, extension) != PRO_TK_NO_ERROR) continue;
             if (name.CompareNoCase(file_name) != 0) continue;
             std::string ext = Narrow(CString(extension));
             ProMdlType type;
@@ -486,7 +487,7 @@ void TwoDExport(Pro2dExportType type, const CString& path, ProDrawing drawing, i
 bool TwoDFilesExport(ExportRun& run, Pro2dExportType type, const wchar_t* folder_name, const wchar_t* ext,
                      ProDrawing drawing, const CString& d, const CString& whole) {
     ProPath format = {0};
-    if (ProConfigoptionGet(L"dwg_export_format", format) != PRO_TK_NO_ERROR)
+    if (ConfigOptionGet(L"dwg_export_format", format) != PRO_TK_NO_ERROR)
         ProConfigoptSet(L"dwg_export_format", L"2000");
     CString folder = FolderMake(run, folder_name);
     int n = 0;
@@ -525,11 +526,7 @@ void WindowDelete(int window) {
 }
 
 ProError DrawingWindowCreate(const CString& d, int* window) {
-#if PRO_TK_LEVEL >= 509
-    return ProObjectwindowMdlnameCreate(d, (ProType)PRO_DRAWING, window);
-#else
-    return ProObjectwindowCreate(d, (ProType)PRO_DRAWING, window);
-#endif
+    return WindowCreate(d, PRO_DRAWING, window);
 }
 
 // PDF of one drawing; false when a sheet-by-sheet export finds no views
@@ -590,11 +587,7 @@ bool PdfExport(ExportRun& run, ProDrawing drawing, const CString& d, const CStri
 void SolidExport(const ExportRun& run, ProMdl model, ProImportExportFile type, const wchar_t* folder_name,
                  const wchar_t* ext, const CString& d, const CString& whole) {
     CString folder = FolderMake(run, folder_name);
-#if PRO_TK_LEVEL >= 509
-    ProOutputFileMdlnameWrite(model, folder + d + ext, type, NULL, NULL, NULL, NULL);
-#else
-    ProOutputFileWrite(model, folder + d + ext, type, NULL, NULL, NULL, NULL);
-#endif
+    OutputFileWrite(model, folder + d + ext, type);
     MoveTo(folder, d, whole, ext);
 }
 

@@ -88,13 +88,7 @@ void FormatTablesDelete(ProDrawing drawing, int sheet) {
 
 // First value of "pro_format_dir", empty when it has none.
 void FormatDirGet(ProPath folder) {
-    folder[0] = L'\0';
-    ProPath* values = NULL;
-    if (ProConfigoptArrayGet(L"pro_format_dir", &values) != PRO_TK_NO_ERROR || !values) return;
-    int count = 0;
-    ProArraySizeGet(values, &count);
-    if (count > 0) ProWstringCopy(values[0], folder, PRO_VALUE_UNUSED);
-    ProArrayFree(reinterpret_cast<ProArray*>(&values));
+    if (ConfigOptionFirst(L"pro_format_dir", folder) != PRO_TK_NO_ERROR) folder[0] = L'\0';
 }
 
 void BwFrmReplaceActAction(char* dialog, char* component, ProAppData data) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ BW_ACTION(BwExportDwgAction) {
 
     // The host's DWG version; set once and left for the rest of the run.
     ProPath format = {0};
-    if (ProConfigoptionGet(L"dwg_export_format", format) != PRO_TK_NO_ERROR)
+    if (ConfigOptionGet(L"dwg_export_format", format) != PRO_TK_NO_ERROR)
         ProConfigoptSet(L"dwg_export_format", L"2000");
 
     CString where = SettingValue(ConfigFilePath(L"BwConfig.ini"), L"BwExportDwgDIr", L"value");

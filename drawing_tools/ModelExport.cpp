@@ -4,6 +4,7 @@
 #include <ProMdl.h>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwVisit.h"
 
 namespace {
@@ -53,11 +54,7 @@ BOOL WriteModel(ExportKind kind, ProMdl model, const IgesOptions& iges) {
         return TRUE;
     }
     ProImportExportFile type = kind == kSat ? PRO_SAT_FILE : PRO_STEP_FILE;
-#if PRO_TK_LEVEL >= 509
-    ProOutputFileMdlnameWrite(model, file, type, NULL, NULL, NULL, NULL);
-#else
-    ProOutputFileWrite(model, file, type, NULL, NULL, NULL, NULL);
-#endif
+    OutputFileWrite(model, file, type);
     return TRUE;
 }
 

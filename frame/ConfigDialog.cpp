@@ -3,6 +3,7 @@
 #include <ProUtil.h>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwVisit.h"
 
 namespace {
@@ -60,26 +61,13 @@ void TemplatePickAction(char* dialog, char* component, ProAppData /*appdata*/) {
     if (!row) return;
     ProPath start = {0};
     bool has_start = false;
-    ProPath* values = NULL;
-    if (ProConfigoptArrayGet(L"pro_format_dir", &values) == PRO_TK_NO_ERROR && values) {
-        int count = 0;
-        ProArraySizeGet(values, &count);
-        if (count > 0) {
-            ProWstringCopy(values[0], start, PRO_VALUE_UNUSED);
-            has_start = true;
-        }
-        ProArrayFree(reinterpret_cast<ProArray*>(&values));
-    }
+    if (ConfigOptionFirst(L"pro_format_dir", start) == PRO_TK_NO_ERROR) has_start = true;
     ProPath chosen = {0};
     ProLine title = {0};
     ProWstringCopy(row->title, title, PRO_VALUE_UNUSED);
     ProLine filter = {0};
     ProWstringCopy(L"*.drw", filter, PRO_VALUE_UNUSED);
-#if PRO_TK_LEVEL >= 509
-    ProError status = ProFileMdlnameOpen(title, filter, NULL, NULL, has_start ? start : NULL, NULL, chosen);
-#else
-    ProError status = ProFileOpen(title, filter, NULL, NULL, has_start ? start : NULL, NULL, chosen);
-#endif
+    ProError status = FileOpen(title, filter, has_start ? start : NULL, chosen);
     if (status != PRO_TK_NO_ERROR) return;
     ProUIInputpanelValueSet(dialog, CStringA(row->section), chosen);
 }

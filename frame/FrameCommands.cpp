@@ -1,4 +1,6 @@
 // The plug-in's own commands: working directory, community, version, about.
+#include <windows.h>
+// after windows.h, which it needs
 #include <shellapi.h>
 
 #include "Brasswork.h"

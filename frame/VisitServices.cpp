@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cwchar>
 
+#include "BwLevel.h"
 #include "BwVisit.h"
 
 CString ComponentLineText;
@@ -42,22 +43,6 @@ ProError FeatureFilter(ProFeature* feature, bool also_unhide_types) {
     if (type == PRO_FEAT_COMPONENT) return PRO_TK_NO_ERROR;
     if (also_unhide_types && (type == 1104 || type == 1232)) return PRO_TK_NO_ERROR;
     return PRO_TK_CONTINUE;
-}
-
-// Model name and extension text ("PRT", "ASM") of a component's model.
-void ModelNameAndExtension(ProMdl model, ProMdlName name, ProMdlExtension extension) {
-    name[0] = L'\0';
-    extension[0] = L'\0';
-#if PRO_TK_LEVEL >= 509
-    ProMdlMdlnameGet(model, name);
-    ProMdlExtensionGet(model, extension);
-#else
-    ProMdldata data;
-    if (ProMdlDataGet(model, &data) == PRO_TK_NO_ERROR) {
-        ProWstringCopy(data.name, name, PRO_NAME_SIZE - 1);
-        ProWstringCopy(data.type, extension, PRO_EXTENSION_SIZE - 1);
-    }
-#endif
 }
 
 }  // namespace

@@ -10,25 +10,10 @@
 #include <cwchar>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwVisit.h"
 
 namespace {
-
-#if PRO_TK_LEVEL >= 509
-ProError ModelBackup(ProMdl model, const wchar_t* folder) { return ProMdlnameBackup(model, folder); }
-ProError DrawingRetrieve(const wchar_t* name, ProMdl* drawing) {
-    return ProMdlnameRetrieve(name, PRO_DRAWING, drawing);
-}
-#else
-ProError ModelBackup(ProMdl model, const wchar_t* folder) {
-    // The older form takes its folder from a model record.
-    ProMdldata target;
-    std::memset(&target, 0, sizeof target);
-    std::wcsncpy(target.path, folder, PRO_PATH_SIZE - 1);
-    return ProMdlBackup(model, &target);
-}
-ProError DrawingRetrieve(const wchar_t* name, ProMdl* drawing) { return ProMdlRetrieve(name, PRO_DRAWING, drawing); }
-#endif
 
 // The model as its file names it: "BOLT.PRT".
 CString BackupLabel(ProMdl model, const wchar_t* name) {
@@ -100,7 +85,7 @@ BW_ACTION(BwBackupAction) {
             break;
         }
         ProMdl drawing = NULL;
-        if (DrawingRetrieve(name, &drawing) == PRO_TK_NO_ERROR &&
+        if (ModelRetrieve(name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR &&
             (!inside || ModelBackup(drawing, folder) != PRO_TK_NO_ERROR))
             missed.Add(BackupLabel(drawing, name));
     }

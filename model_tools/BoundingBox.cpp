@@ -19,6 +19,7 @@
 
 #include "Brasswork.h"
 #include "BwBox.h"
+#include "BwLevel.h"
 #include "BwVisit.h"
 #include "BwModelTools.h"
 
@@ -27,24 +28,6 @@ namespace {
 const wchar_t* const kNoCsys = L"当前所选模型无坐标系。";
 const wchar_t* const kAssemblyNoCsys = L"\t当前组件无坐标系,无法缺省装配新零件\t";
 const wchar_t* const kTemplateFailed = L"\t零件模板加载失败，请确认template_solidpart选项是否配置正确\t";
-
-#if PRO_TK_LEVEL >= 509
-ProError TemplateLoad(ProPath path, ProMdl* model) { return ProMdlFiletypeLoad(path, PRO_PART, PRO_B_FALSE, model); }
-ProError PartCopy(ProMdl source, const wchar_t* name, ProMdl* copy) { return ProMdlnameCopy(source, name, copy); }
-ProError PartRetrieve(const wchar_t* name, ProMdl* model) { return ProMdlnameRetrieve(name, PRO_PART, model); }
-void ReferencesSet(ProAsmcompconstraint constraint, ProSelection assembly_ref, ProSelection model_ref) {
-    ProAsmcompconstraintAsmreferenceSet(constraint, assembly_ref, PRO_DATUM_SIDE_YELLOW);
-    ProAsmcompconstraintCompreferenceSet(constraint, model_ref, PRO_DATUM_SIDE_YELLOW);
-}
-#else
-ProError TemplateLoad(ProPath path, ProMdl* model) { return ProMdlLoad(path, PRO_PART, PRO_B_FALSE, model); }
-ProError PartCopy(ProMdl source, const wchar_t* name, ProMdl* copy) { return ProMdlCopy(source, name, copy); }
-ProError PartRetrieve(const wchar_t* name, ProMdl* model) { return ProMdlRetrieve(name, PRO_PART, model); }
-void ReferencesSet(ProAsmcompconstraint constraint, ProSelection assembly_ref, ProSelection model_ref) {
-    ProAsmcompconstraintAsmreferenceSetNoOrient(constraint, assembly_ref);
-    ProAsmcompconstraintCompreferenceSetNoOrient(constraint, model_ref);
-}
-#endif
 
 struct CoordinateLists {
     std::vector<double> axis[3];
@@ -166,20 +149,14 @@ void AssemblyBox(ProMdl assembly) {
         return;
     }
 
-    ProPath* values = NULL;
-    int value_count = 0;
-    if (ProConfigoptArrayGet(L"template_solidpart", &values) != PRO_TK_NO_ERROR || values == NULL ||
-        ProArraySizeGet(values, &value_count) != PRO_TK_NO_ERROR || value_count < 1) {
-        if (values != NULL) ProArrayFree((ProArray*)&values);
+    ProPath template_path;
+    if (ConfigOptionFirst(L"template_solidpart", template_path) != PRO_TK_NO_ERROR) {
         if (selections != NULL) ProSelectionarrayFree(selections);
         ProductMessageBox(L"\t请先正确配置零件模板选项“template_solidpart”\t");
         return;
     }
-    ProPath template_path;
-    ProWstringCopy(values[0], template_path, PRO_PATH_SIZE - 1);
-    ProArrayFree((ProArray*)&values);
     ProMdl part_template = NULL;
-    if (TemplateLoad(template_path, &part_template) != PRO_TK_NO_ERROR) {
+    if (ModelLoad(template_path, PRO_PART, &part_template) != PRO_TK_NO_ERROR) {
         if (selections != NULL) ProSelectionarrayFree(selections);
         ProductMessageBox(kTemplateFailed);
         return;
@@ -191,11 +168,11 @@ void AssemblyBox(ProMdl assembly) {
     for (int n = 1;; ++n) {
         name.Format(L"%s-%d", assembly_name, n);
         ProMdl existing = NULL;
-        if (PartRetrieve(name, &existing) != PRO_TK_NO_ERROR) break;
+        if (ModelRetrieve(name, PRO_PART, &existing) != PRO_TK_NO_ERROR) break;
     }
     ProMdl part = NULL;
     // A name the host refuses (too long) leaves no part to work in.
-    if (PartCopy(part_template, name, &part) != PRO_TK_NO_ERROR || part == NULL) {
+    if (ModelCopy(part_template, name, &part) != PRO_TK_NO_ERROR || part == NULL) {
         if (selections != NULL) ProSelectionarrayFree(selections);
         return;
     }
@@ -240,12 +217,8 @@ ProError CsysCollectFilter(ProCsys csys, ProAppData data) {
 
 void GroupFileEnsure(const wchar_t* file_name) {
     CString group_dir;
-    ProPath* values = NULL;
-    if (ProConfigoptArrayGet(L"pro_group_dir", &values) == PRO_TK_NO_ERROR && values != NULL) {
-        int count = 0;
-        if (ProArraySizeGet(values, &count) == PRO_TK_NO_ERROR && count > 0) group_dir = values[0];
-        ProArrayFree((ProArray*)&values);
-    }
+    ProPath value = {0};
+    if (ConfigOptionFirst(L"pro_group_dir", value) == PRO_TK_NO_ERROR) group_dir = value;
     CString shipped = PluginFolderPath(L"bwudf");
     if (group_dir.IsEmpty()) {
         ProConfigoptSet(L"pro_group_dir", shipped);

@@ -11,22 +11,9 @@
 
 #include "BwModelTools.h"
 #include "Brasswork.h"
+#include "BwLevel.h"
 
 namespace {
-
-#if PRO_TK_LEVEL >= 509
-ProError ModelLookup(const wchar_t* name, ProMdlType type) {
-    ProMdl found = NULL;
-    return ProMdlnameRetrieve(name, type, &found);
-}
-ProError ModelCopy(ProMdl model, const wchar_t* name, ProMdl* copy) { return ProMdlnameCopy(model, name, copy); }
-#else
-ProError ModelLookup(const wchar_t* name, ProMdlType type) {
-    ProMdl found = NULL;
-    return ProMdlRetrieve(name, type, &found);
-}
-ProError ModelCopy(ProMdl model, const wchar_t* name, ProMdl* copy) { return ProMdlCopy(model, name, copy); }
-#endif
 
 // The part counter is "-n"; the sub-assembly counter "_0n" below ten, "_n"
 // from ten on.

@@ -144,22 +144,6 @@ bool IsSolidType(ProMdlType type) { return type == PRO_ASSEMBLY || type == PRO_P
 
 }  // namespace
 
-ProError AppearanceGet(ProModelitem* item, ProSurfaceAppearanceProps* props) {
-#if PRO_TK_LEVEL >= 509
-    return ProSurfaceSideAppearancepropsGet(item, 0, props);
-#else
-    return ProSurfaceAppearancepropsGet(item, props);
-#endif
-}
-
-ProError AppearanceSet(ProModelitem* item, ProSurfaceAppearanceProps* props) {
-#if PRO_TK_LEVEL >= 509
-    return ProSurfaceSideAppearancepropsSet(item, 0, props);
-#else
-    return ProSurfaceAppearancepropsSet(item, props);
-#endif
-}
-
 void SurfaceAppearanceRemove(ProMdl model) {
     ProSurface* surfaces = NULL;
     if (ProArrayAlloc(0, sizeof(ProSurface), 1, reinterpret_cast<ProArray*>(&surfaces)) != PRO_TK_NO_ERROR) return;

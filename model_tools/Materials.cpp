@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwMaterials.h"
 #include "BwVisit.h"
 
@@ -55,14 +56,9 @@ bool ComponentsCollect(ProMdl model, ProFeatureVisitAction action, const Collect
 
 // The first value of a host option; empty when it can't be read.
 CString OptionFirstValue(const wchar_t* option) {
-    CString value;
-    ProPath* values = NULL;
-    if (ProConfigoptArrayGet(option, &values) == PRO_TK_NO_ERROR && values) {
-        int count = 0;
-        if (ProArraySizeGet(values, &count) == PRO_TK_NO_ERROR && count > 0) value = values[0];
-        ProArrayFree((ProArray*)&values);
-    }
-    return value;
+    ProPath value = {0};
+    if (ConfigOptionFirst(option, value) != PRO_TK_NO_ERROR) return CString();
+    return CString(value);
 }
 
 // The file chooser; false on cancel or failure. `name` gets the file name
@@ -72,8 +68,8 @@ bool FileChoose(const wchar_t* title, const wchar_t* filter, const CString& star
                 ProPath folder, ProMdlName name) {
     ProPath chosen;
     std::memset(chosen, 0, sizeof chosen);
-    if (ProFileMdlnameOpen(title, filter, NULL, NULL, start, NULL, chosen) != PRO_TK_NO_ERROR) return false;
-    if (ProFileMdlnameParse(chosen, folder, name, NULL, NULL) != PRO_TK_NO_ERROR) {
+    if (FileOpen(title, filter, start, chosen) != PRO_TK_NO_ERROR) return false;
+    if (FileNameParse(chosen, folder, name, NULL) != PRO_TK_NO_ERROR) {
         AfxMessageBox(too_long);
         return false;
     }

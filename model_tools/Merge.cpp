@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwVisit.h"
 #include "BwModelTools.h"
 
@@ -26,24 +27,6 @@ namespace {
 
 const wchar_t* const kMsgFile = L"bwmsg_display.txt";
 const wchar_t* const kTemplateFailed = L"\t零件模板加载失败，请确认template_solidpart选项是否配置正确\t";
-
-#if PRO_TK_LEVEL >= 509
-ProError TemplateLoad(ProPath path, ProMdl* model) { return ProMdlFiletypeLoad(path, PRO_PART, PRO_B_FALSE, model); }
-ProError PartCopy(ProMdl source, const wchar_t* name, ProMdl* copy) { return ProMdlnameCopy(source, name, copy); }
-void NameAndExtension(ProMdl model, ProMdlName name, ProMdlExtension extension) {
-    ProMdlMdlnameGet(model, name);
-    ProMdlExtensionGet(model, extension);
-}
-#else
-ProError TemplateLoad(ProPath path, ProMdl* model) { return ProMdlLoad(path, PRO_PART, PRO_B_FALSE, model); }
-ProError PartCopy(ProMdl source, const wchar_t* name, ProMdl* copy) { return ProMdlCopy(source, name, copy); }
-void NameAndExtension(ProMdl model, ProMdlName name, ProMdlExtension extension) {
-    ProMdldata data;
-    if (ProMdlDataGet(model, &data) != PRO_TK_NO_ERROR) return;
-    ProWstringCopy(data.name, name, PRO_NAME_SIZE - 1);
-    ProWstringCopy(data.type, extension, PRO_EXTENSION_SIZE - 1);
-}
-#endif
 
 // A new element with a value when `data` is given, added under `parent`.
 // On any failure nothing of it stays behind and NULL is answered.
@@ -160,20 +143,13 @@ std::vector<ComponentLine> ComponentLinesTake() {
 
 BW_ACTION(BwMergeAction) {
     (void)command, (void)value, (void)data;
-    ProPath* values = NULL;
-    int value_count = 0;
-    if (ProConfigoptArrayGet(L"template_solidpart", &values) != PRO_TK_NO_ERROR || values == NULL ||
-        ProArraySizeGet(values, &value_count) != PRO_TK_NO_ERROR || value_count < 1) {
-        if (values != NULL) ProArrayFree((ProArray*)&values);
+    ProPath template_path;
+    if (ConfigOptionFirst(L"template_solidpart", template_path) != PRO_TK_NO_ERROR) {
         ProductMessageBox(kTemplateFailed);
         return 0;
     }
-    ProPath template_path;
-    wcsncpy(template_path, values[0], PRO_PATH_SIZE - 1);
-    template_path[PRO_PATH_SIZE - 1] = 0;
-    ProArrayFree((ProArray*)&values);
     ProMdl part_template = NULL;
-    if (TemplateLoad(template_path, &part_template) != PRO_TK_NO_ERROR) {
+    if (ModelLoad(template_path, PRO_PART, &part_template) != PRO_TK_NO_ERROR) {
         ProductMessageBox(kTemplateFailed);
         return 0;
     }
@@ -196,7 +172,7 @@ BW_ACTION(BwMergeAction) {
             ProSelectionarrayFree(selections);
             return 0;
         }
-        if (PartCopy(part_template, name, &part) == PRO_TK_NO_ERROR) break;
+        if (ModelCopy(part_template, name, &part) == PRO_TK_NO_ERROR) break;
         ProductMessageBox(L"\t名称已存在或输入非法，请重新输入\t");
     }
     ProMdlSave(part);
@@ -236,7 +212,7 @@ BW_ACTION(BwMergeToAction) {
     }
     ProMdlName name = {0};
     ProMdlExtension extension = {0};
-    NameAndExtension(active, name, extension);
+    ModelNameAndExtension(active, name, extension);
     CString key;
     key.Format(L"%s.%s", name, extension);
 

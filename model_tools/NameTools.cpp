@@ -7,20 +7,11 @@
 #include <cwchar>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 
 namespace {
 
 const wchar_t* const kOneOnly = L"\t当前模式只能选择1个元件\t";
-
-#if PRO_TK_LEVEL >= 509
-ProError DrawingRetrieve(const wchar_t* name, ProMdl* drawing) {
-    return ProMdlnameRetrieve(name, PRO_DRAWING, drawing);
-}
-ProError ModelRename(ProMdl model, const wchar_t* name) { return ProMdlnameRename(model, name); }
-#else
-ProError DrawingRetrieve(const wchar_t* name, ProMdl* drawing) { return ProMdlRetrieve(name, PRO_DRAWING, drawing); }
-ProError ModelRename(ProMdl model, const wchar_t* name) { return ProMdlRename(model, name); }
-#endif
 
 // The model of the component that holds the first selection: the buffer's
 // when it can be read, else one pick after the prompt. False ends the
@@ -115,7 +106,7 @@ BW_ACTION(BwMdlRenameAction) {
         ProMessageDisplay(BW_MSG_FILE, "USER Enter a new name:|||%0w", old_name);
         if (!PromptNameRead(new_name)) return 0;
         drawing = NULL;
-        drawing_status = DrawingRetrieve(old_name, &drawing);
+        drawing_status = ModelRetrieve(old_name, PRO_DRAWING, &drawing);
         if (ModelRename(model, new_name) == PRO_TK_NO_ERROR) break;
         ProductMessageBox(L"\t名称已存在或输入非法，请重新输入\t");
     }

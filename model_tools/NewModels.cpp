@@ -47,28 +47,9 @@ const NewModelKind NewSmtKind = {
 
 const int NewModelNameMax = 32;
 
-#if PRO_TK_LEVEL >= 509
-ProError TemplateLoad(ProPath path, ProMdlfileType type, ProMdl* model) {
-    return ProMdlFiletypeLoad(path, type, PRO_B_FALSE, model);
-}
-ProError ModelCopy(ProMdl source, const wchar_t* name, ProMdl* copy) { return ProMdlnameCopy(source, name, copy); }
-#else
-ProError TemplateLoad(ProPath path, ProMdlfileType type, ProMdl* model) {
-    return ProMdlLoad(path, type, PRO_B_FALSE, model);
-}
-ProError ModelCopy(ProMdl source, const wchar_t* name, ProMdl* copy) { return ProMdlCopy(source, name, copy); }
-#endif
-
 // The first value of the option, whole; FALSE when the option can't be read.
 BOOL TemplatePathGet(const wchar_t* option, ProPath path) {
-    ProPath* values = NULL;
-    if (ProConfigoptArrayGet(option, &values) != PRO_TK_NO_ERROR || !values) return FALSE;
-    int count = 0;
-    ProArraySizeGet(values, &count);
-    BOOL found = count > 0;
-    if (found) ProWstringCopy(values[0], path, PRO_PATH_SIZE - 1);
-    ProArrayFree((ProArray*)&values);
-    return found;
+    return ConfigOptionFirst(option, path) == PRO_TK_NO_ERROR;
 }
 
 // The assembly that receives the new component: the active assembly, or the
@@ -116,7 +97,7 @@ void NewModelRun(const NewModelKind& kind) {
     ProAssembly assembly = NULL;
     ProMdl template_model = NULL;
     if (kind.load_before_environment) {
-        if (TemplateLoad(template_path, kind.file_type, &template_model) != PRO_TK_NO_ERROR) {
+        if (ModelLoad(template_path, kind.file_type, &template_model) != PRO_TK_NO_ERROR) {
             ProductMessageBox(kind.template_failure);
             return;
         }
@@ -129,7 +110,7 @@ void NewModelRun(const NewModelKind& kind) {
             ProductMessageBox(L"\t当前激活元件不是组件/制造,无法进行新建装配操作\t");
             return;
         }
-        if (TemplateLoad(template_path, kind.file_type, &template_model) != PRO_TK_NO_ERROR) {
+        if (ModelLoad(template_path, kind.file_type, &template_model) != PRO_TK_NO_ERROR) {
             ProductMessageBox(kind.template_failure);
             return;
         }

@@ -9,19 +9,10 @@
 #include <cwchar>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwVisit.h"
 
 namespace {
-
-#if PRO_TK_LEVEL >= 509
-ProError SimprepRetrieve(const wchar_t* model_name, const wchar_t* rep_name, ProAssembly* owner) {
-    return ProAssemblySimprepMdlnameRetrieve(model_name, PRO_ASSEMBLY, rep_name, NULL, owner);
-}
-#else
-ProError SimprepRetrieve(const wchar_t* model_name, const wchar_t* rep_name, ProAssembly* owner) {
-    return ProAssemblySimprepRetrieve(model_name, rep_name, NULL, owner);
-}
-#endif
 
 // One item per selection, in the given order.
 void ItemsAdd(ProSimprepdata* rep_data, ProSelection* selections, int count, ProSimprepAction* action) {

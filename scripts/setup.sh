@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
           libxlsxwriter-dev libminizip-dev python3 python3-openpyxl
-          libcairo2-dev libpango1.0-dev fonts-noto-cjk fonts-symbola)
+          libcairo2-dev libpango1.0-dev fonts-noto-cjk fonts-symbola
+          g++-mingw-w64-x86-64-win32)
 # Excel 97-2003 workbooks: read with libfreexl and libgsf, written for the tests with xlwt.
 packages+=(libfreexl-dev libgsf-1-dev python3-xlwt)
 missing=()

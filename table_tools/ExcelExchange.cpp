@@ -1,6 +1,8 @@
 // The Excel exchange of the table tools: Excel is started invisible for one
 // export or import, driven late-bound by dispatch identifiers, one cell range
 // per value, and quit afterwards.
+#include <windows.h>
+// after windows.h, which it needs
 #include <shellapi.h>
 
 #include <cstdio>

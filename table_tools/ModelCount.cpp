@@ -3,6 +3,7 @@
 #include <ProTree.h>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwTables.h"
 #include "BwVisit.h"
 
@@ -16,19 +17,11 @@ bool CountParameterWrite(ProMdl model, int count) {
     value.type = PRO_PARAM_INTEGER;
     value.value.i_val = count;
     ProParameter param;
-#if PRO_TK_LEVEL >= 509
-    ProError status = ProParameterWithUnitsCreate(&item, L"数量", &value, NULL, &param);
-#else
-    ProError status = ProParameterCreate(&item, L"数量", &value, &param);
-#endif
+    ProError status = ParameterCreate(&item, L"数量", &value, &param);
     if (status == PRO_TK_NO_ERROR) return true;
     if (status != PRO_TK_E_FOUND) return false;
     if (ProParameterInit(&item, L"数量", &param) != PRO_TK_NO_ERROR) return false;
-#if PRO_TK_LEVEL >= 509
-    return ProParameterValueWithUnitsSet(&param, &value, NULL) == PRO_TK_NO_ERROR;
-#else
-    return ProParameterValueSet(&param, &value) == PRO_TK_NO_ERROR;
-#endif
+    return ParameterValueSet(&param, &value) == PRO_TK_NO_ERROR;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwOutline.h"
 #include "BwParams.h"
 #include "BwTables.h"
@@ -157,13 +158,8 @@ void StringParamWrite(ProMdl model, const wchar_t* name, const CString& text) {
     ProParameter param;
     std::memset(&param, 0, sizeof param);
     ProError found = ProParameterInit(&item, name, &param);
-#if PRO_TK_LEVEL >= 509
-    ProError status = ProParameterWithUnitsCreate(&item, name, &value, NULL, &param);
-    if (status == PRO_TK_E_FOUND && found == PRO_TK_NO_ERROR) ProParameterValueWithUnitsSet(&param, &value, NULL);
-#else
-    ProError status = ProParameterCreate(&item, name, &value, &param);
-    if (status == PRO_TK_E_FOUND && found == PRO_TK_NO_ERROR) ProParameterValueSet(&param, &value);
-#endif
+    ProError status = ParameterCreate(&item, name, &value, &param);
+    if (status == PRO_TK_E_FOUND && found == PRO_TK_NO_ERROR) ParameterValueSet(&param, &value);
 }
 
 // Whole size names up to the host's 80 characters: a cut name would read
@@ -279,11 +275,7 @@ void BwSheetSizeAction(char* dialog, char* component, ProAppData appdata) {
         ProName model_name = {0};
         if (ProMdlNameGet(model, model_name) != PRO_TK_NO_ERROR) continue;
         ProMdl drawing = NULL;
-#if PRO_TK_LEVEL >= 509
-        ProError found = ProMdlnameRetrieve(model_name, (ProMdlfileType)PRO_DRAWING, &drawing);
-#else
-        ProError found = ProMdlRetrieve(model_name, (ProMdlType)PRO_DRAWING, &drawing);
-#endif
+        ProError found = ModelRetrieve(model_name, PRO_DRAWING, &drawing);
         if (found != PRO_TK_NO_ERROR) continue;
         int sheets = 0;
         if (ProDrawingSheetsCount((ProDrawing)drawing, &sheets) != PRO_TK_NO_ERROR) sheets = 0;

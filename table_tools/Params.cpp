@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwOutline.h"
 #include "BwParams.h"
 #include "BwTables.h"
@@ -116,20 +117,12 @@ void ParamsApply(ParamWork work, const CString& name, ProParamvalue& value) {
         ProParameter param;
         if (work == ParamWork::Add) {
             // An existing parameter (-5) keeps its value; other failures pass the model over.
-#if PRO_TK_LEVEL >= 509
-            ProParameterWithUnitsCreate(&item, param_name, &value, NULL, &param);
-#else
-            ProParameterCreate(&item, param_name, &value, &param);
-#endif
+            ParameterCreate(&item, param_name, &value, &param);
             continue;
         }
         if (ProParameterInit(&item, param_name, &param) != PRO_TK_NO_ERROR) continue;
         if (work == ParamWork::Update) {
-#if PRO_TK_LEVEL >= 509
-            ProParameterValueWithUnitsSet(&param, &value, NULL);
-#else
-            ProParameterValueSet(&param, &value);
-#endif
+            ParameterValueSet(&param, &value);
         } else {
             ProParameterDelete(&param);
         }

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwExcelImport.h"
 #include "BwRename.h"
 #include "BwTables.h"
@@ -20,11 +21,7 @@ const char* const kTable = "mdl_list";
 const char* const kColumns[] = {"num", "old_name", "type", "new_name"};
 
 ProError ExportFileChoose(const wchar_t* folder, ProPath chosen) {
-#if PRO_TK_LEVEL >= 509
-    return ProFileMdlnameSave(L"导出表格", L"*.xls", NULL, NULL, folder, NULL, chosen);
-#else
-    return ProFileSave(L"导出表格", L"*.xls", NULL, NULL, folder, NULL, chosen);
-#endif
+    return FileSave(L"导出表格", L"*.xls", folder, chosen);
 }
 
 }  // namespace

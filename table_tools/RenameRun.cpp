@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwRename.h"
 #include "BwTables.h"
 
@@ -55,21 +56,6 @@ void RenameRowRead(const char* row, int k, RenameRow& r) {
     r.new_name.Remove(L' ');
 }
 
-ProError SolidCreate(const CString& name, ProMdl* part) {
-#if PRO_TK_LEVEL >= 509
-    return ProSolidMdlnameCreate(name, PRO_PART, part);
-#else
-    return ProSolidCreate(name, PRO_PART, part);
-#endif
-}
-
-ProError ModelRename(ProMdl model, const CString& name) {
-#if PRO_TK_LEVEL >= 509
-    return ProMdlnameRename(model, name);
-#else
-    return ProMdlRename(model, name);
-#endif
-}
 
 BOOL FileExists(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
@@ -79,12 +65,13 @@ void TrialFileRemove(const CString& path) { remove(CStringA(path)); }
 // The file a save of the model has just written: its folder, name and
 // version as the host keeps them; empty when the host cannot tell.
 CString SavedFileGet(ProMdl model, const CString& name) {
-    ProMdldata data;
-    if (ProMdlDataGet(model, &data) != PRO_TK_NO_ERROR || data.version < 1 || !data.path[0]) return CString();
-    CString folder(data.path);
+    ProPath path = {0};
+    int version = 0;
+    if (ModelSavedFileGet(model, path, &version) != PRO_TK_NO_ERROR || version < 1 || !path[0]) return CString();
+    CString folder(path);
     if (folder.Right(1) != L"\\") folder += L"\\";
     CString file;
-    file.Format(L"%s%s.prt.%d", folder.GetString(), name.GetString(), data.version);
+    file.Format(L"%s%s.prt.%d", folder.GetString(), name.GetString(), version);
     return file;
 }
 
@@ -98,7 +85,7 @@ BOOL TrialPartPasses(const CString& workdir, const CString& name) {
     BOOL file_was_there = FileExists(file);
     BOOL version_was_there = FileExists(version);
     ProMdl part = NULL;
-    if (SolidCreate(name, &part) != PRO_TK_NO_ERROR) return FALSE;
+    if (SolidCreate(name, PRO_PART, &part) != PRO_TK_NO_ERROR) return FALSE;
     // The save writes the version after the highest one on disk, which need
     // not be the first: that file is removed by its own name.
     CString written;
@@ -191,11 +178,7 @@ void RenameStartAction(char*, char*, ProAppData) {
     }
 
     ProPath earlier = {0};
-#if PRO_TK_LEVEL >= 509
-    ProError read = ProConfigoptionGet(L"override_store_back", earlier);
-#else
-    ProError read = ProConfigoptGet(L"override_store_back", earlier);
-#endif
+    ProError read = ConfigOptionGet(L"override_store_back", earlier);
     // Without a value the host's own default comes back.
     CString restore = read == PRO_TK_NO_ERROR ? CString(earlier) : CString(L"no");
     ProConfigoptSet(L"override_store_back", L"yes");

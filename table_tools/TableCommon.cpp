@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Brasswork.h"
+#include "BwLevel.h"
 #include "BwTables.h"
 
 BOOL ParamValueText(const ProParamvalue& value, CString& text) {
@@ -30,11 +31,7 @@ BOOL ModelParamText(ProMdl model, const wchar_t* name, CString& text) {
     ProParameter param;
     if (ProParameterInit(&item, name, &param) != PRO_TK_NO_ERROR) return FALSE;
     ProParamvalue value;
-#if PRO_TK_LEVEL >= 509
-    if (ProParameterValueWithUnitsGet(&param, &value, NULL) != PRO_TK_NO_ERROR) return FALSE;
-#else
-    if (ProParameterValueGet(&param, &value) != PRO_TK_NO_ERROR) return FALSE;
-#endif
+    if (ParameterValueGet(&param, &value) != PRO_TK_NO_ERROR) return FALSE;
     return ParamValueText(value, text);
 }
 

@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
                    "user profile folder: registry and desktop (default: $HOME/.bwhost)");
     app.add_option("--config", options.config, "host configuration file (config.pro)");
     app.add_option("--version", options.version, "display version text handed to the plug-in");
+    app.add_option("--toolkit-level", options.toolkit_level,
+                   "toolkit level the host offers: 509 (default) or 503, a host of the older release")
+        ->check(CLI::IsMember({503, 509}));
     app.add_option("--codepage", options.codepage, "ANSI code page of the simulated system (default 936)");
     app.add_option("--thread-codepage", options.thread_codepage, "ANSI code page of the host's thread, when it differs");
     app.add_option("--fail", failures, "FUNCTION=STATUS: make a toolkit or Windows function answer STATUS");

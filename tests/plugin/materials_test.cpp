@@ -64,7 +64,11 @@ void NoLeak(const Session& r) { EXPECT_TRUE(r.containing("leak").empty()) << r.t
 
 std::vector<std::string> Only(const Session& r, const std::string& prefix) { return r.starting(prefix); }
 
-class Materials : public ::testing::TestWithParam<std::string> {};
+class Materials : public ::testing::TestWithParam<std::string> {
+protected:
+    // Each deliverable opens the chooser of its own toolkit level.
+    std::string Opener() const { return GetParam() == "5.0C3" ? "ProFileOpen" : "ProFileMdlnameOpen"; }
+};
 
 TEST_P(Materials, TheChosenMaterialBecomesCurrent) {
     struct Case {
@@ -124,7 +128,7 @@ TEST_P(Materials, PartKeepsWhatItRead) {
     ASSERT_EQ(r.status, 0) << r.text();
     // The chooser starts in the folder of pro_material_dir.
     EXPECT_TRUE(r.has("chooser open \"请选择材料\" filter \"*.mtl,*.mat\" folder \"" + Q(Windows(h.root + "/lib")) +
-                      "\" (ProFileMdlnameOpen)"))
+                      "\" (" + Opener() + ")"))
         << r.text();
     EXPECT_TRUE(r.has("materials P.PRT: ALU STEEL current STEEL")) << r.text();
     EXPECT_TRUE(r.has("materials: no such model in session")) << r.text();
@@ -194,7 +198,7 @@ TEST_P(Materials, BendTableGoesToSheetMetalParts) {
         for (auto& l : r.lines)
             if (l.rfind("bend table ", 0) == 0 || l.rfind("regenerated ", 0) == 0) work.push_back(l);
         EXPECT_EQ(work, c.work) << r.text();
-        EXPECT_TRUE(r.has("chooser open \"请选择折弯表\" filter \"*.bnd\" folder \"" + kept + "\" (ProFileMdlnameOpen)"))
+        EXPECT_TRUE(r.has("chooser open \"请选择折弯表\" filter \"*.bnd\" folder \"" + kept + "\" (" + Opener() + ")"))
             << r.text();
         // The option points at the table's folder while the command works, then holds its old value.
         std::vector<std::string> options = r.starting("option pro_sheet_met_dir");

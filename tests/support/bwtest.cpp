@@ -58,6 +58,9 @@ Host::Host(const std::string& d) : deliverable(d) {
     options.registrations = {plugin_dir + "/protk.dat"};
     options.workdir = workdir;
     options.profile = profile;
+    // Each deliverable meets the host of its own release: the older one has
+    // none of the newer toolkit functions.
+    if (d == "5.0C3") options.toolkit_level = 503;
 }
 
 Host::~Host() {

@@ -35,7 +35,7 @@ public:
     std::string workdir;
     std::string profile;
     std::string deliverable;
-    sim::HostOptions options;  // filled for this host; tests may change it
+    sim::HostOptions options;  // filled for this host (5.0C3: an older host); tests may change it
 
     // Paths relative to root.
     void write(const std::string& rel, const std::string& bytes) const;

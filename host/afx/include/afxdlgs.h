@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-typedef const WCHAR* LPCTSTR;
-typedef WCHAR* LPTSTR;
-
 class CWnd;
 
 class CFileDialog {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "sim/client_abi.h"
+#include "sim/levels.h"
 #include "sim/player.h"
 #include "sim/session.h"
 #include "winsim.h"
@@ -111,6 +112,17 @@ bool load_registration(const std::string& path) {
         auto p = std::make_unique<Plugin>(reg);
         Plugin* plugin = p.get();
         plugins().push_back(std::move(p));
+        // An older host can't bind a function of a newer level: it refuses
+        // the file before running any of its code.
+        auto missing = functions_missing_at(plugin->exec, host_toolkit_level());
+        if (!missing.empty()) {
+            std::string names;
+            for (auto& m : missing) names += (names.empty() ? "" : ", ") + m;
+            say("application " + plugin->name + " failed to load: toolkit level " +
+                std::to_string(host_toolkit_level()) + " lacks " + names);
+            plugins().pop_back();
+            continue;
+        }
         dlerror();
         plugin->handle = dlopen(plugin->exec.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!plugin->handle) {
@@ -132,7 +144,7 @@ bool load_registration(const std::string& path) {
         std::string version = host_version();
         char arg0[] = "bwhost";
         char* argv[] = {arg0, nullptr};
-        sim_startup s{SIM_HOST_TOOLKIT_LEVEL, version.c_str(), text_dir.c_str(), 1, argv};
+        sim_startup s{host_toolkit_level(), version.c_str(), text_dir.c_str(), 1, argv};
         int status;
         {
             PluginCall call(plugin);

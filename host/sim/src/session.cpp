@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "sim/client_abi.h"
+#include "sim/levels.h"
 #include "sim/player.h"
 #include "winsim.h"
 #include <windows.h>
@@ -23,6 +25,7 @@ struct SessionState {
     std::string workdir;
     std::map<std::string, std::vector<std::wstring>> options;
     std::string version;
+    int toolkit_level = SIM_HOST_TOOLKIT_LEVEL;
 };
 SessionState& state() {
     static SessionState s;
@@ -71,12 +74,16 @@ bool read_config_file(const std::string& path, std::string* error) {
 }
 
 const std::string& host_version() { return state().version; }
+int host_toolkit_level() { return state().toolkit_level; }
 
 void start_host(const HostOptions& o) {
     reset_all();
     auto& st = state();
     st = SessionState{};
     st.version = o.version;
+    if (!is_known_toolkit_level(o.toolkit_level))
+        trail_error("toolkit level " + std::to_string(o.toolkit_level) + " is neither 503 nor 509");
+    st.toolkit_level = o.toolkit_level;
     settings().thread_acp = o.thread_codepage ? o.thread_codepage : o.codepage;
     settings().system_acp = o.codepage;
     settings().profile_dir = o.profile;

@@ -28,7 +28,7 @@ PRO_TK_API ProError ProSurfaceSideAppearancepropsSet(ProModelitem* item, int sid
                                                      ProSurfaceAppearanceProps* p_props);
 #endif
 /* Older forms without a side (side 0). */
-PRO_TK_API ProError ProSurfaceAppearancepropsGet(ProModelitem* item, ProSurfaceAppearanceProps* p_props);
-PRO_TK_API ProError ProSurfaceAppearancepropsSet(ProModelitem* item, ProSurfaceAppearanceProps* p_props);
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProSurfaceAppearancepropsGet(ProModelitem* item, ProSurfaceAppearanceProps* p_props);
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProSurfaceAppearancepropsSet(ProModelitem* item, ProSurfaceAppearanceProps* p_props);
 PRO_END_C_DECLS
 #endif

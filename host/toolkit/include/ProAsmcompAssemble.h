@@ -24,8 +24,8 @@ PRO_TK_API ProError ProAsmcompconstraintCompreferenceSet(ProAsmcompconstraint co
                                                          ProDatumside comp_orient);
 #endif
 /* Older forms, without datum orientation. */
-PRO_TK_API ProError ProAsmcompconstraintAsmreferenceSetNoOrient(ProAsmcompconstraint constraint, ProSelection asm_ref);
-PRO_TK_API ProError ProAsmcompconstraintCompreferenceSetNoOrient(ProAsmcompconstraint constraint,
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProAsmcompconstraintAsmreferenceSetNoOrient(ProAsmcompconstraint constraint, ProSelection asm_ref);
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProAsmcompconstraintCompreferenceSetNoOrient(ProAsmcompconstraint constraint,
                                                                  ProSelection comp_ref);
 PRO_END_C_DECLS
 #endif

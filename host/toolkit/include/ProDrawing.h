@@ -37,10 +37,12 @@ PRO_TK_API ProError ProDrawingCurrentSheetSet(ProDrawing drawing, int sheet);
 
 /* Full path -> folder, name (no extension), extension (no dot), version.
    Any output may be NULL. */
+#if PRO_TK_LEVEL >= 509
 PRO_TK_API ProError ProFileMdlnameParse(const wchar_t* full_path, ProPath folder, ProMdlName name,
                                         ProMdlExtension extension, int* p_version);
+#endif
 /* Older form. */
-PRO_TK_API ProError ProFilenameParse(const wchar_t* full_path, ProPath folder, ProName name, ProName extension,
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProFilenameParse(const wchar_t* full_path, ProPath folder, ProName name, ProName extension,
                                      int* p_version);
 
 PRO_END_C_DECLS

@@ -33,10 +33,12 @@ PRO_TK_API ProError ProIntf3DFileWrite(ProMdl solid, ProIntf3DExportType type, c
                                        ProOutputInclusion inclusion, ProOutputLayerOptions layer_options);
 
 /* Writes a STEP (22), IGES (21) or SAT (23) file of a solid. */
+#if PRO_TK_LEVEL >= 509
 PRO_TK_API ProError ProOutputFileMdlnameWrite(ProMdl model, const wchar_t* file_name, ProImportExportFile type,
                                               void* arg1, void* arg2, void* arg3, void* arg4);
+#endif
 /* Older level: the same writer. */
-PRO_TK_API ProError ProOutputFileWrite(ProMdl model, const wchar_t* file_name, ProImportExportFile type, void* arg1,
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProOutputFileWrite(ProMdl model, const wchar_t* file_name, ProImportExportFile type, void* arg1,
                                        void* arg2, void* arg3, void* arg4);
 PRO_END_C_DECLS
 #endif

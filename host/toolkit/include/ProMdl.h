@@ -26,8 +26,8 @@ PRO_TK_API ProError ProMdlIsSkeleton(ProMdl model, ProBoolean* p_is_skeleton);
 PRO_TK_API ProError ProMdlDisplay(ProMdl model);
 
 /* Older forms; a newer host still offers them. */
-PRO_TK_API ProError ProMdlDataGet(ProMdl model, ProMdldata* p_data);
-PRO_TK_API ProError ProMdlRetrieve(const ProFamilyName name, ProMdlType type, ProMdl* p_model);
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProMdlDataGet(ProMdl model, ProMdldata* p_data);
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProMdlRetrieve(const ProFamilyName name, ProMdlType type, ProMdl* p_model);
 
 #if PRO_TK_LEVEL >= 509
 PRO_TK_API ProError ProMdlMdlnameGet(ProMdl model, ProMdlName name);
@@ -38,7 +38,7 @@ PRO_TK_API ProError ProMdlnameRetrieve(const ProMdlName name, ProMdlfileType typ
 /* Renames a model in session and its files on disk (every version in its
    folder); PRO_TK_E_FOUND for a name in use, PRO_TK_BAD_INPUTS for an
    invalid one. The older form takes a ProName. */
-PRO_TK_API ProError ProMdlRename(ProMdl model, const ProName new_name);
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProMdlRename(ProMdl model, const ProName new_name);
 #if PRO_TK_LEVEL >= 509
 PRO_TK_API ProError ProMdlnameRename(ProMdl model, const ProMdlName new_name);
 #endif

@@ -10,7 +10,7 @@ PRO_BEGIN_C_DECLS
    PRO_TK_INVALID_DIR for a folder that does not exist, PRO_TK_BAD_INPUTS for
    a handle that is no model with files. The older form takes the folder from
    the path of the model record. */
-PRO_TK_API ProError ProMdlBackup(ProMdl model, ProMdldata* target);
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProMdlBackup(ProMdl model, ProMdldata* target);
 #if PRO_TK_LEVEL >= 509
 PRO_TK_API ProError ProMdlnameBackup(ProMdl model, const wchar_t* target_dir);
 #endif

@@ -14,9 +14,9 @@ PRO_TK_API ProError ProMdlFiletypeLoad(const ProPath full_path, ProMdlfileType f
 PRO_TK_API ProError ProMdlnameCopy(ProMdl handle, const ProMdlName to_name, ProMdl* p_new_handle);
 #endif
 /* Older forms. */
-PRO_TK_API ProError ProMdlLoad(const ProPath full_path, ProMdlType type, ProBoolean ask_user_about_reps,
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProMdlLoad(const ProPath full_path, ProMdlType type, ProBoolean ask_user_about_reps,
                                ProMdl* p_handle);
-PRO_TK_API ProError ProMdlCopy(ProMdl handle, const ProName to_name, ProMdl* p_new_handle);
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProMdlCopy(ProMdl handle, const ProName to_name, ProMdl* p_new_handle);
 
 /* A new component at the top level of the assembly, placed by the matrix. */
 PRO_TK_API ProError ProAsmcompAssemble(ProAssembly assembly, ProSolid model, ProMatrix init_pos,

@@ -32,18 +32,22 @@ typedef struct {
 typedef void* ProUnititem;
 
 PRO_TK_API ProError ProParameterInit(ProModelitem* owner, const wchar_t* name, ProParameter* param);
+#if PRO_TK_LEVEL >= 509
 PRO_TK_API ProError ProParameterValueWithUnitsGet(ProParameter* param, ProParamvalue* value, ProUnititem* units);
+#endif
 /* Older level: the value without units. */
-PRO_TK_API ProError ProParameterValueGet(ProParameter* param, ProParamvalue* value);
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProParameterValueGet(ProParameter* param, ProParamvalue* value);
 
 /* Creating a parameter answers PRO_TK_E_FOUND when the model has one of that
    name; a value the model drives (by a relation) cannot be set. */
+#if PRO_TK_LEVEL >= 509
 PRO_TK_API ProError ProParameterWithUnitsCreate(ProModelitem* owner, const wchar_t* name, ProParamvalue* value,
                                                 ProUnititem* units, ProParameter* param);
 PRO_TK_API ProError ProParameterValueWithUnitsSet(ProParameter* param, ProParamvalue* value, ProUnititem* units);
+#endif
 /* Older level: without units. */
-PRO_TK_API ProError ProParameterCreate(ProModelitem* owner, const wchar_t* name, ProParamvalue* value,
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProParameterCreate(ProModelitem* owner, const wchar_t* name, ProParamvalue* value,
                                        ProParameter* param);
-PRO_TK_API ProError ProParameterValueSet(ProParameter* param, ProParamvalue* value);
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProParameterValueSet(ProParameter* param, ProParamvalue* value);
 PRO_END_C_DECLS
 #endif

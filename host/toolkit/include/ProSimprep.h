@@ -57,7 +57,7 @@ PRO_TK_API ProError ProSimprepActivate(ProSolid owner, ProSimprep* simprep);
 /* Retrieves an assembly in a representation: 0 when the assembly has one of
    that name (it is then the active one), PRO_TK_E_NOT_FOUND otherwise. The
    older form names the assembly without a file type. */
-PRO_TK_API ProError ProAssemblySimprepRetrieve(const ProFamilyName name, const ProName rep_name, ProSimprepdata* data,
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProAssemblySimprepRetrieve(const ProFamilyName name, const ProName rep_name, ProSimprepdata* data,
                                                ProAssembly* p_assembly);
 #if PRO_TK_LEVEL >= 509
 PRO_TK_API ProError ProAssemblySimprepMdlnameRetrieve(const ProMdlName name, ProMdlfileType type,

@@ -11,7 +11,7 @@ PRO_BEGIN_C_DECLS
 PRO_TK_API ProError ProSolidMdlnameCreate(const ProMdlName name, ProMdlfileType type, ProSolid* p_solid);
 #endif
 /* Older form. */
-PRO_TK_API ProError ProSolidCreate(const ProName name, ProType type, ProSolid* p_solid);
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProSolidCreate(const ProName name, ProType type, ProSolid* p_solid);
 
 /* Takes a model out of the session; its files stay. PRO_TK_BAD_CONTEXT for
    a model a window shows or another model in session uses. */

@@ -5,9 +5,19 @@
 #include <stddef.h>
 #include <wchar.h>
 
-/* Toolkit level this code is compiled against: 509 = 5.0C9, 503 = 5.0C3. */
+/* Toolkit level this code is compiled against: 509 = 5.0C9, 503 = 5.0C3.
+   A function that changed between the levels is declared only at the level
+   that has it: compiled at 503, a newer form is undeclared. The newer level
+   still offers the older forms, marked deprecated so that newer-level code
+   does not call them by mistake; PRO_TK_ALL_FORMS (the host's own sources)
+   declares every form plainly. */
 #ifndef PRO_TK_LEVEL
 #define PRO_TK_LEVEL 509
+#endif
+#if PRO_TK_LEVEL >= 509 && !defined(PRO_TK_ALL_FORMS)
+#define PRO_TK_OLDER_FORM __attribute__((deprecated("older toolkit level: call the newer form")))
+#else
+#define PRO_TK_OLDER_FORM
 #endif
 
 #ifdef __cplusplus
@@ -18,7 +28,11 @@
 #define PRO_END_C_DECLS
 #endif
 
+#ifdef _WIN32
+#define PRO_TK_API
+#else
 #define PRO_TK_API __attribute__((visibility("default")))
+#endif
 
 typedef enum {
     PRO_TK_NO_ERROR = 0,

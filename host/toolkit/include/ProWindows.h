@@ -17,7 +17,7 @@ PRO_TK_API ProError ProWindowCurrentClose(void);
 PRO_TK_API ProError ProWindowMdlGet(int window_id, ProMdl* p_model);
 PRO_TK_API ProError ProMdlWindowGet(ProMdl model, int* p_window_id);
 /* Older form; a newer host still offers it. */
-PRO_TK_API ProError ProObjectwindowCreate(const ProName name, ProType type, int* p_window_id);
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProObjectwindowCreate(const ProName name, ProType type, int* p_window_id);
 #if PRO_TK_LEVEL >= 509
 PRO_TK_API ProError ProObjectwindowMdlnameCreate(const ProMdlName name, ProType type, int* p_window_id);
 #endif

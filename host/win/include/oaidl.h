@@ -26,8 +26,6 @@ typedef OLECHAR* LPOLESTR;
 typedef const OLECHAR* LPCOLESTR;
 typedef OLECHAR* BSTR;
 typedef void* PVOID;
-typedef const WCHAR* LPCTSTR;
-typedef WCHAR* LPTSTR;
 typedef WCHAR TCHAR;
 
 /* ---- results ---------------------------------------------------------- */

@@ -35,6 +35,9 @@ typedef wchar_t WCHAR;
 typedef char CHAR;
 typedef WCHAR* LPWSTR;
 typedef const WCHAR* LPCWSTR;
+/* A Unicode build: the text types are the wide ones. */
+typedef LPWSTR LPTSTR;
+typedef LPCWSTR LPCTSTR;
 typedef CHAR* LPSTR;
 typedef const CHAR* LPCSTR;
 typedef void* LPVOID;

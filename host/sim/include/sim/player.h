@@ -30,6 +30,7 @@ struct HostOptions {
     unsigned codepage = 936;                 // ANSI code page (thread and system)
     unsigned thread_codepage = 0;            // another page for the thread (0: the same)
     std::vector<std::pair<std::string, int>> failures;  // function -> status
+    int toolkit_level = 509;                 // 503: a host of the older release
 };
 
 // Plays a whole session: start the host, load the plug-ins, play the lines,
