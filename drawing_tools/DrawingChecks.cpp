@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "Brasswork.h"
+#include "BwDrawings.h"
 #include "BwLevel.h"
 #include "BwVisit.h"
 
@@ -84,11 +85,6 @@ void FormatTablesDelete(ProDrawing drawing, int sheet) {
         if (from_format == PRO_B_TRUE && table_sheet == sheet) ProDwgtableDelete(&tables[i], 1);
     }
     ProArrayFree(reinterpret_cast<ProArray*>(&tables));
-}
-
-// First value of "pro_format_dir", empty when it has none.
-void FormatDirGet(ProPath folder) {
-    if (ConfigOptionFirst(L"pro_format_dir", folder) != PRO_TK_NO_ERROR) folder[0] = L'\0';
 }
 
 void BwFrmReplaceActAction(char* dialog, char* component, ProAppData data) {

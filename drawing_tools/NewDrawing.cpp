@@ -35,11 +35,6 @@ ProMdl ToolModel(ProMdl model) {
     return model;
 }
 
-// First value of "pro_format_dir", empty when it has none.
-void FormatDirGet(ProPath folder) {
-    if (ConfigOptionFirst(L"pro_format_dir", folder) != PRO_TK_NO_ERROR) folder[0] = L'\0';
-}
-
 const wchar_t* CreationStatusName(ProError status) {
     switch (status) {
     case PRO_TK_NO_PERMISSION: return L"PRO_TK_NO_PERMISSION";
@@ -101,6 +96,11 @@ void BwCreateDrwAction(char* dialog, char* component, ProAppData data) {
 }
 
 }  // namespace
+
+// First value of "pro_format_dir", empty when it has none.
+void FormatDirGet(ProPath folder) {
+    if (ConfigOptionFirst(L"pro_format_dir", folder) != PRO_TK_NO_ERROR) folder[0] = L'\0';
+}
 
 BOOL ToolModelGet(ProMdl* model) {
     ProSelection* selections = NULL;

@@ -11,3 +11,5 @@ BOOL ToolModelGet(ProMdl* model);
 // Shows the drawing of that name in its own window and makes that window the
 // current, active one; nothing when the window can't be had.
 void DrawingWindowShow(const wchar_t* name, ProMdl drawing);
+// First value of the "pro_format_dir" option, empty when it has none.
+void FormatDirGet(ProPath folder);
