@@ -20,6 +20,8 @@ namespace sim {
 
 namespace {
 
+struct TooDeep {};
+
 // ---- reading JSON --------------------------------------------------------
 
 struct Bad {
@@ -317,7 +319,17 @@ struct Retrieval {
             }
             Json j;
             try {
-                j = Json::parse(text.str());
+                // A model file is a few levels deep; a deeper one is refused before it is built, as a
+                // value that deep cannot be copied or freed without running out of stack.
+                constexpr int kMaxDepth = 128;
+                j = Json::parse(text.str(), [](int depth, Json::parse_event_t, Json&) {
+                    if (depth > kMaxDepth) throw TooDeep();
+                    return true;
+                });
+            } catch (const TooDeep&) {
+                say("retrieve " + shown + ": nested deeper than 128 levels");
+                *status = PRO_TK_GENERAL_ERROR;
+                return nullptr;
             } catch (const Json::exception& e) {
                 std::string what = e.what();
                 auto close = what.find("] ");
