@@ -147,6 +147,9 @@ void write_xlsx(const Book& book, const std::string& linux_path);
 // Reads the values and merged areas of every sheet. Throws ExcelError for a
 // file that is not an .xlsx workbook.
 std::unique_ptr<Book> read_xlsx(const std::string& linux_path);
+// Reads a workbook file of any kind the stand-in knows, as Workbooks.Open
+// does (the fuzz target goes through it too). Throws ExcelError.
+std::unique_ptr<Book> read_workbook(const std::string& linux_path);
 
 // ---- text helpers ---------------------------------------------------------------
 std::string number_text(double d);  // as the General format shows it

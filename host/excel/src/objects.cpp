@@ -1088,7 +1088,7 @@ protected:
             if (winsim::sharing_check(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE) != ERROR_SUCCESS)
                 excel_error("Microsoft Excel cannot access the file '" + sim::utf8(path) +
                             "'. The file is being used by another program.");
-            std::shared_ptr<Book> book = read_xlsx(file);
+            std::shared_ptr<Book> book = read_workbook(file);
             book->name = name;
             for (auto& s : book->sheets) s->book = book.get();
             app_->books.push_back(book);

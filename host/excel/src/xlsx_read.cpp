@@ -502,4 +502,6 @@ std::unique_ptr<Book> read_xlsx(const std::string& path) {
     return book;
 }
 
+std::unique_ptr<Book> read_workbook(const std::string& path) { return read_xlsx(path); }
+
 }  // namespace excelsim
