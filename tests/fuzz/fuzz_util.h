@@ -12,10 +12,20 @@
 
 namespace fuzz {
 
+// Puts the process back in the folder it started in: the host changes the
+// current directory to its working directory, and the fuzzer names its corpus
+// folders relative to the start.
+inline void back_to_start() {
+    static const std::filesystem::path start = std::filesystem::current_path();
+    std::error_code ec;
+    std::filesystem::current_path(start, ec);
+}
+
 // One folder per process, made on first use; left for the system to clean
 // when the fuzzer is killed, removed at a normal exit.
 inline const std::string& folder() {
     static const std::string dir = [] {
+        back_to_start();  // notes where the process started
         std::string tmpl = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/bwfuzz-XXXXXX";
         if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary folder");
         static std::string made = tmpl;

@@ -29,5 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         sim::reset_all();
     }
+    fuzz::back_to_start();
     return 0;
 }

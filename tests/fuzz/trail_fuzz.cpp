@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.profile = profile;
     std::ostringstream err;
     int status = sim::run_session(options, lines, err);
-    std::filesystem::current_path(fuzz::folder());
+    fuzz::back_to_start();
     if (status == 3) {
         fprintf(stderr, "%s", err.str().c_str());
         fuzz::fail("internal error of the host");

@@ -110,6 +110,20 @@ TEST_F(ProfileTest, WriteToUtf16FileOfOddLengthReadsBack) {
     }
 }
 
+// A key whose bytes the code page does not map both ways ("\xBC\xFF" is no
+// GBK character and reads as "?"): a value written to it keeps the name's
+// bytes, so the key read from the list still finds it.
+TEST_F(ProfileTest, WriteKeepsTheBytesOfTheKeyName) {
+    write_bytes(at("lossy.ini"), "[m]\r\n \xBC\xFF\xFFk = old\r\nnext=1\r\n");
+    std::wstring list = read(L"m", nullptr, "lossy.ini");
+    ASSERT_EQ(list, std::wstring(L"?\xF8F5k\0next\0", 9));
+    std::wstring name = list.substr(0, 3);
+    EXPECT_EQ(read(L"m", name.c_str(), "lossy.ini"), L"old");
+    EXPECT_TRUE(write(L"m", name.c_str(), L"new", "lossy.ini"));
+    EXPECT_EQ(read(L"m", name.c_str(), "lossy.ini"), L"new");
+    EXPECT_EQ(read_bytes(at("lossy.ini")), "[m]\r\n\xBC\xFF\xFFk=new\r\nnext=1\r\n");
+}
+
 TEST_F(ProfileTest, AnsiFileInTheSystemCodePage) {
     std::string gbk = winsim::to_codepage(L"[tableCols_sum]\r\ncontent=序号,名称,数量\r\n", 936);
     write_bytes(at("BwBom.ini"), gbk);

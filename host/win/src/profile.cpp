@@ -36,6 +36,7 @@ struct Line {
     std::wstring text;  // without its line end
     std::wstring eol;   // L"", L"\r\n", L"\n" or L"\r"
     std::string raw;    // bytes of text and line end as they stand in the file
+    size_t text_bytes = 0;  // how many of them are the text
     bool changed = false;
 };
 
@@ -134,6 +135,7 @@ void split_lines(IniFile& f, std::string content) {
         if (c == '\r' && next < content.size() && at(next) == '\n') next += unit;
         Line line;
         line.raw = content.substr(start, next - start);
+        line.text_bytes = i - start;
         line.text = decode(f, content.substr(start, i - start));
         line.eol = decode(f, content.substr(i, next - i));
         if (first_eol) f.newline = line.eol;
@@ -145,6 +147,7 @@ void split_lines(IniFile& f, std::string content) {
     if (start < content.size()) {
         Line line;
         line.raw = content.substr(start);
+        line.text_bytes = line.raw.size();
         line.text = decode(f, line.raw);
         f.lines.push_back(std::move(line));
     }
@@ -371,6 +374,40 @@ DWORD store(const std::string& path, const IniFile& f, bool create) {
     return ERROR_SUCCESS;
 }
 
+// The bytes of a key line's name (without the blanks around it), as they
+// stand in the file: a value written into the line keeps them, so that a name
+// whose bytes the code page does not map both ways still finds its line.
+std::string name_bytes(const IniFile& f, const Line& line) {
+    const std::string text = line.raw.substr(0, line.text_bytes);
+    const bool wide = f.encoding == Encoding::utf16le || f.encoding == Encoding::utf16be;
+    const bool dbcs = f.encoding == Encoding::ansi && lead_byte(f.cp, 0x81);
+    auto blank = [](unsigned c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1a; };
+    size_t first = std::string::npos, end = 0;
+    for (size_t i = 0; i < text.size();) {
+        auto b = static_cast<unsigned char>(text[i]);
+        size_t n = 1;
+        unsigned c = b;
+        if (wide) {
+            if (i + 1 >= text.size()) break;
+            auto b2 = static_cast<unsigned char>(text[i + 1]);
+            c = f.encoding == Encoding::utf16le ? b | (b2 << 8) : b2 | (b << 8);
+            n = 2;
+        } else if (dbcs && lead_byte(f.cp, b) && i + 1 < text.size() && text[i + 1] != '\0') {
+            c = 0x100;  // one character, never a blank or "="
+            n = 2;
+        } else if (b >= 0x80) {
+            c = 0x100;
+        }
+        if (c == '=') break;
+        if (!blank(c)) {
+            if (first == std::string::npos) first = i;
+            end = i + n;
+        }
+        i += n;
+    }
+    return first == std::string::npos ? std::string() : text.substr(first, end - first);
+}
+
 // Gives line i a line end so that another line can follow it.
 void end_line(IniFile& f, size_t i) {
     Line& line = f.lines[i];
@@ -507,8 +544,10 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
             Parsed found;
             if (std::optional<size_t> at = find_key(f, *range, key, &found)) {
                 Line& line = f.lines[*at];
-                line.text = found.name + L"=" + value;
-                line.changed = true;
+                std::string eol = line.raw.substr(line.text_bytes);
+                line.raw = name_bytes(f, line) + encode(f, L"=" + std::wstring(value));
+                line.text_bytes = line.raw.size();
+                line.raw += eol;
             } else {
                 // after the section's last non-blank line (its header, or the file's start for the section "")
                 std::optional<size_t> last = range->header;
