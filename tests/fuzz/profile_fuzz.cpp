@@ -88,7 +88,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;  // names that cannot be written back as they read
     std::wstring value = L"v" + std::to_wstring(pick);
     if (!WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), file.c_str())) return 0;
-    if (read(section.c_str(), key.c_str(), kFull, file) != value) fuzz::fail("the value written does not read back");
+    // A key the file has keeps its bytes; a new line's names go through the file's code page, which
+    // may not hold every character (then Windows writes "?" too).
+    bool existed = before.count({section, key}) > 0;
+    auto plain = [](const std::wstring& s) {
+        for (wchar_t c : s)
+            if (c < 0x20 || c > 0x7E) return false;
+        return true;
+    };
+    if ((existed || (plain(section) && plain(key))) && read(section.c_str(), key.c_str(), kFull, file) != value)
+        fuzz::fail("the value written does not read back");
     for (const auto& [at, was] : before) {
         if (same_ascii_case(at.first, section) && same_ascii_case(at.second, key)) continue;
         if (read(at.first.c_str(), at.second.c_str(), kFull, file) != was) fuzz::fail("a write changed another value");

@@ -101,7 +101,15 @@ std::string encode(const IniFile& f, const std::wstring& s) {
         case Encoding::utf16be: return swap_pairs(to_utf16le(s));
         case Encoding::ansi: break;
     }
-    return to_codepage(s, f.cp);
+    if (f.cp != 936) return to_codepage(s, f.cp);
+    std::string out;  // U+F8F5 goes back to the byte 0xFF it was read from
+    for (size_t at = 0; at <= s.size();) {
+        size_t end = std::min(s.find(L'\xF8F5', at), s.size());
+        out += to_codepage(s.substr(at, end - at), f.cp);
+        if (end < s.size()) out += '\xFF';
+        at = end + 1;
+    }
+    return out;
 }
 
 std::wstring decode(const IniFile& f, const std::string& s) {
@@ -383,6 +391,7 @@ std::string name_bytes(const IniFile& f, const Line& line) {
     const bool dbcs = f.encoding == Encoding::ansi && lead_byte(f.cp, 0x81);
     auto blank = [](unsigned c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1a; };
     size_t first = std::string::npos, end = 0;
+    bool lone_lead = false;  // the name ends in a lead byte without its trail byte
     for (size_t i = 0; i < text.size();) {
         auto b = static_cast<unsigned char>(text[i]);
         size_t n = 1;
@@ -402,10 +411,15 @@ std::string name_bytes(const IniFile& f, const Line& line) {
         if (!blank(c)) {
             if (first == std::string::npos) first = i;
             end = i + n;
+            lone_lead = dbcs && n == 1 && lead_byte(f.cp, b);
         }
         i += n;
     }
-    return first == std::string::npos ? std::string() : text.substr(first, end - first);
+    if (first == std::string::npos) return std::string();
+    std::string name = text.substr(first, end - first);
+    // It would take the "=" after it as its trail byte; it reads as "?", so it is written as one.
+    if (lone_lead) name.back() = '?';
+    return name;
 }
 
 // Gives line i a line end so that another line can follow it.
