@@ -45,22 +45,29 @@ class ProfileCases : public ::testing::TestWithParam<std::string> {
 protected:
     static std::map<std::string, std::string>* expected;
     static std::map<std::string, std::string>* actual;
+    static std::string run_error;
 
     static void SetUpTestSuite() {
         std::ifstream in(kData + "/profile-cases.expected.txt");
         expected = new std::map<std::string, std::string>(Answers(in));
         actual = new std::map<std::string, std::string>();
         char tmpl[] = "/tmp/bw-profile-cases-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        if (!mkdtemp(tmpl)) {
+            run_error = "cannot make a temporary folder";
+            return;
+        }
         std::string dir = tmpl;
-        std::string command = "cd '" + dir + "' && '" + std::string(BW_BUILD_DIR) + "/bin/bw_profile_cases'";
+        // The case program keeps its buffers to the end, as written for Windows.
+        std::string command = "cd '" + dir + "' && ASAN_OPTIONS=detect_leaks=0 '" + std::string(BW_BUILD_DIR) +
+                              "/bin/bw_profile_cases'";
         std::string output;
-        if (FILE* p = popen(command.c_str(), "r")) {
+        FILE* p = popen(command.c_str(), "r");
+        if (p) {
             char buf[4096];
             size_t n;
             while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-            EXPECT_EQ(pclose(p), 0);
         }
+        if (!p || pclose(p) != 0) run_error = "the case program failed: " + command;
         std::istringstream s(output);
         *actual = Answers(s);
         std::error_code ec;
@@ -74,10 +81,12 @@ protected:
 
 std::map<std::string, std::string>* ProfileCases::expected = nullptr;
 std::map<std::string, std::string>* ProfileCases::actual = nullptr;
+std::string ProfileCases::run_error;
 
 TEST(ProfileCaseTable, HoldsEveryCase) { EXPECT_EQ(CaseNames().size(), 96u); }
 
 TEST_P(ProfileCases, CountAndBufferAsWindows) {
+    ASSERT_TRUE(run_error.empty()) << run_error;
     ASSERT_TRUE(actual->count(GetParam())) << "the case program printed no line for " << GetParam();
     EXPECT_EQ(actual->at(GetParam()), expected->at(GetParam()));
 }
