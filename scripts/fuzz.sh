@@ -13,6 +13,7 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(profile trail model workbook resource msgfile)
 build="${FUZZ_BUILD_DIR:-build-fuzz}"
+./scripts/setup.sh
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBW_SANITIZE=ON -DBW_FUZZ=ON \
   -DBW_BENCHMARKS=OFF ${CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/bw_fuzz_}" >/dev/null
