@@ -165,6 +165,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"a.asm.1", R"({"subtype":"sheetmetal"})", "subtype: only a part is sheet metal"},
         BadFile{"a.prt.1", R"({"assembly":"b.asm"})", "assembly: only a manufacturing model has an assembly"}));
 
+TEST_F(ModelDir, DeeplyNestedFileIsRefusedAsMalformed) {
+    // 100,000 levels: deeper than any stack would carry through a copy of the value.
+    std::string deep = "{\"parameters\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const char* name : {"deep.prt.1", "deep.drw.1"}) {
+        write(name, deep);
+        std::string base, ext;
+        int ver = 0;
+        sim::split_file_name(name, &base, &ext, &ver);
+        size_t at = mark();
+        ProMdl h = nullptr;
+        EXPECT_EQ(sim::retrieve(sim::wide(base), sim::type_of_extension(ext), &h), PRO_TK_GENERAL_ERROR);
+        EXPECT_EQ(since(at), std::vector<std::string>{"retrieve " + std::string(name) + ": nested deeper than 128 levels"});
+    }
+    // Depth itself is no fault: a file well within the limit reads.
+    write("flat.prt.1", "{\"features\":[{\"id\":1,\"type\":\"cut\",\"parents\":[]}]}");
+    ProMdl h = nullptr;
+    EXPECT_EQ(ProMdlnameRetrieve(L"flat", PRO_PART, &h), PRO_TK_NO_ERROR) << transcript_text();
+}
+
 TEST_F(ModelDir, MissingFileAndOverlongNameFailWithOneLine) {
     size_t at = mark();
     ProMdl h = nullptr;

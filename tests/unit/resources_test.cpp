@@ -250,7 +250,8 @@ TEST(MessageFile, MalformedInputIsReportedWithItsLine) {
         {"\xc3\n\na\n#\n#\n", "line 1: invalid UTF-8"},
     };
     for (const auto& [text, error] : cases) {
-        std::string err = error_of([&] { sim::parse_message_file(text); });
+        const std::string& input = text;  // a lambda cannot capture a structured binding before clang 16
+        std::string err = error_of([&] { sim::parse_message_file(input); });
         EXPECT_EQ(err.rfind(error, 0), 0u) << "got \"" << err << "\" for " << ::testing::PrintToString(text);
     }
 }

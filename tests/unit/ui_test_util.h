@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,9 +52,10 @@ protected:
 
     void SetUp() override {
         cwd = std::filesystem::current_path();
-        dir = std::filesystem::temp_directory_path() /
-              ("bw_ui_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds "/": keep the folder one level deep so that it is removed whole.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        dir = std::filesystem::temp_directory_path() / ("bw_ui_" + std::to_string(::getpid()) + "_" + name);
         std::filesystem::create_directories(dir / "resource");
         write("resource/Tools.res", kResource);
         write("resource/BwQQ2.gif", "GIF89a");

@@ -43,6 +43,30 @@ TEST_F(PathTest, FindsNamesWithoutRegardToCase) {
     }
 }
 
+// Listings are kept between lookups: every change to the folder, by whatever
+// means, must show in the next lookup.
+TEST_F(PathTest, LookupsFollowChangesToTheFolder) {
+    namespace fs = std::filesystem;
+    auto look = [&](const std::string& windows) {
+        return winsim::to_linux(win() + sim::wide(windows)).substr(dir.size());
+    };
+    EXPECT_EQ(look("\\data\\NEW.TXT"), "/Data/NEW.TXT");  // lists Data
+    wintest::write_bytes(at("Data/New.txt"), "");
+    EXPECT_EQ(look("\\data\\NEW.TXT"), "/Data/New.txt");  // created after the listing
+    wintest::write_bytes(at("Data/Anew.txt"), "");
+    fs::rename(at("Data/New.txt"), at("Data/Renamed.txt"));
+    EXPECT_EQ(look("\\data\\NEW.TXT"), "/Data/NEW.TXT");
+    EXPECT_EQ(look("\\data\\RENAMED.txt"), "/Data/Renamed.txt");
+    fs::remove(at("Data/Renamed.txt"));
+    EXPECT_EQ(look("\\data\\RENAMED.txt"), "/Data/RENAMED.txt");
+    // The folder itself replaced by another of the same name.
+    fs::rename(at("Data"), at("Old"));
+    wintest::write_bytes(at("Data/Other.txt"), "");
+    EXPECT_EQ(look("\\data\\sub\\FILE.txt"), "/Data/sub/FILE.txt");
+    EXPECT_EQ(look("\\data\\OTHER.TXT"), "/Data/Other.txt");
+    EXPECT_EQ(look("\\old\\sub\\FILE.txt"), "/Old/Sub/File.TXT");
+}
+
 TEST_F(PathTest, RelativePathsStartAtTheCurrentDirectory) {
     char old[4096];
     ASSERT_NE(getcwd(old, sizeof old), nullptr);

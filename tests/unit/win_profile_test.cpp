@@ -76,7 +76,7 @@ TEST_F(ProfileTest, MissingFileReadsTheDefaultWithoutTrailingBlanks) {
 TEST_F(ProfileTest, NullKeyListsKeysAndNullSectionListsSections) {
     write_bytes(at("BwConfig.ini"), "[One]\na=1\nB=2\n;c=3\n[Two]\n[one]\nd=4\n");
     EXPECT_EQ(read(L"one", nullptr), std::wstring(L"a\0B\0", 4));
-    EXPECT_EQ(read(nullptr, nullptr), std::wstring(L"One\0Two\0", 8));
+    EXPECT_EQ(read(nullptr, nullptr), std::wstring(L"One\0Two\0one\0", 12));  // duplicates listed
     EXPECT_EQ(read(nullptr, nullptr, "BwConfig.ini", 6), std::wstring(L"One\0", 4));  // cut, two terminators
     EXPECT_EQ(read(L"none", nullptr), L"");
 }
@@ -89,6 +89,39 @@ TEST_F(ProfileTest, Utf16FileWithByteOrderMark) {
     EXPECT_TRUE(write(L"tableCols", L"drwNames", L"图纸名称", "BwDrawingsIni.ini"));
     std::string bytes = read_bytes(at("BwDrawingsIni.ini"));
     EXPECT_EQ(bytes, "\xFF\xFE" + winsim::to_utf16le(text + L"drwNames=图纸名称\r\n"));
+}
+
+TEST_F(ProfileTest, WriteToUtf16FileOfOddLengthReadsBack) {
+    std::string bytes = "\xFF\xFE" + winsim::to_utf16le(L"[s]\r\nk=v\r\n") + "x";  // a stray last byte
+    for (const char* other : {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(other);
+        write_bytes(at("odd.ini"), bytes);
+        EXPECT_TRUE(write(L"s", L"new", L"数量", "odd.ini"));
+        EXPECT_EQ(read(L"s", L"new", "odd.ini"), L"数量");
+        EXPECT_EQ(read(L"s", L"k", "odd.ini"), L"v");
+        EXPECT_TRUE(write(L"t", L"k2", L"w", "odd.ini"));
+        EXPECT_EQ(read(L"t", L"k2", "odd.ini"), L"w");
+        // The other byte-order marks keep their encoding when written.
+        std::wstring text = L"[s]\r\nk=v\r\n";
+        std::string le = winsim::to_utf16le(text), be = le;
+        for (size_t i = 0; i + 1 < be.size(); i += 2) std::swap(be[i], be[i + 1]);
+        std::string mark = other;
+        bytes = mark + (mark == "\xFE\xFF" ? be : mark == "\xFF\xFE" ? le : sim::utf8(text));
+    }
+}
+
+// A key whose bytes the code page does not map both ways ("\xBC\xFF" is no
+// GBK character and reads as "?"): a value written to it keeps the name's
+// bytes, so the key read from the list still finds it.
+TEST_F(ProfileTest, WriteKeepsTheBytesOfTheKeyName) {
+    write_bytes(at("lossy.ini"), "[m]\r\n \xBC\xFF\xFFk = old\r\nnext=1\r\n");
+    std::wstring list = read(L"m", nullptr, "lossy.ini");
+    ASSERT_EQ(list, std::wstring(L"?\xF8F5k\0next\0", 9));
+    std::wstring name = list.substr(0, 3);
+    EXPECT_EQ(read(L"m", name.c_str(), "lossy.ini"), L"old");
+    EXPECT_TRUE(write(L"m", name.c_str(), L"new", "lossy.ini"));
+    EXPECT_EQ(read(L"m", name.c_str(), "lossy.ini"), L"new");
+    EXPECT_EQ(read_bytes(at("lossy.ini")), "[m]\r\n\xBC\xFF\xFFk=new\r\nnext=1\r\n");
 }
 
 TEST_F(ProfileTest, AnsiFileInTheSystemCodePage) {

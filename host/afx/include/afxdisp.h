@@ -121,7 +121,13 @@ public:
     void InvokeHelper(DISPID id, WORD flags, VARTYPE vtRet, void* pvRet, const BYTE* param_info, ...);
     void InvokeHelperV(DISPID id, WORD flags, VARTYPE vtRet, void* pvRet, const BYTE* param_info, va_list args);
     void GetProperty(DISPID id, VARTYPE vt, void* value) const;
-    void SetProperty(DISPID id, VARTYPE vt, ...);
+    // The value is read as a variadic argument; va_start cannot name a VARTYPE (it is promoted), so the
+    // call goes on with the type widened to int.
+    template <typename... Value>
+    void SetProperty(DISPID id, VARTYPE vt, Value... value) {
+        SetPropertyOf(id, static_cast<int>(vt), value...);
+    }
+    void SetPropertyOf(DISPID id, int vt, ...);
 
     operator LPDISPATCH() { return m_lpDispatch; }
 

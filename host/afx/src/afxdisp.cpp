@@ -459,7 +459,7 @@ void COleDispatchDriver::GetProperty(DISPID id, VARTYPE vt, void* value) const {
     const_cast<COleDispatchDriver*>(this)->InvokeHelper(id, DISPATCH_PROPERTYGET, vt, value, nullptr);
 }
 
-void COleDispatchDriver::SetProperty(DISPID id, VARTYPE vt, ...) {
+void COleDispatchDriver::SetPropertyOf(DISPID id, int vt, ...) {
     BYTE info[2] = {static_cast<BYTE>(vt), 0};
     va_list args;
     va_start(args, vt);

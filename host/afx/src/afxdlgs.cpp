@@ -114,7 +114,11 @@ INT_PTR CFileDialog::DoModal() {
             return IDCANCEL;
         }
         if (answer->verb == "cancel") return IDCANCEL;
-        if (answer->args.size() != 1 || answer->args[0].empty()) sim::trail_error("choose takes one path");
+        if (answer->args.size() != 1 || answer->args[0].empty()) {
+            sim::trail_stop("choose takes one path");
+            sim::say("chooser cancelled: the trail has ended");
+            return IDCANCEL;
+        }
 
         std::wstring typed = sim::wide(answer->args[0]);
         std::wstring path;

@@ -21,6 +21,8 @@ namespace sim {
 
 namespace {
 
+struct TooDeep {};
+
 // ---- reading JSON --------------------------------------------------------
 
 struct Bad {
@@ -223,20 +225,39 @@ void read_feature(const Json& j, const std::string& where, int model_type, Featu
 // "bolt.prt" (lower case) -> version -> file name as on disk.
 using DirIndex = std::unordered_map<std::string, std::map<int, std::string>>;
 
-DirIndex scan_dir(const std::string& dir) {
+DirIndex scan_dir(const std::string& dir, const std::vector<std::string>& names) {
     DirIndex idx;
-    std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec)) {
-        std::error_code ec2;
-        if (!it->is_regular_file(ec2)) continue;
-        std::string file = it->path().filename().string();
+    for (const std::string& file : names) {
         std::string base, ext;
         int ver = 0;
         if (!split_file_name(file, &base, &ext, &ver) || !type_of_extension(ext)) continue;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(dir + "/" + file, ec)) continue;
         idx[lower(base + "." + ext)][ver] = file;
     }
     return idx;
+}
+
+// The model files of a folder, built again only when the folder's names change.
+const DirIndex& indexed_dir(const std::string& dir) {
+    struct Kept {
+        uint64_t generation = 0;
+        DirIndex index;
+    };
+    static std::unordered_map<std::string, Kept> kept;
+    static const DirIndex none;
+    Kept& k = kept[dir];
+    std::vector<std::string> names;
+    std::optional<uint64_t> generation = winsim::folder_names(dir, k.generation, &names);
+    if (!generation) {
+        kept.erase(dir);
+        return none;
+    }
+    if (*generation != k.generation) {
+        k.index = scan_dir(dir, names);
+        k.generation = *generation;
+    }
+    return k.index;
 }
 
 std::string shown_path(const std::string& dir, const std::string& file) {
@@ -249,14 +270,14 @@ std::string file_key(const std::wstring& name, int type) { return lower(utf8(nam
 // One top-level retrieve: each folder is listed once and each missing model
 // reported once, however many components use it.
 struct Retrieval {
-    std::unordered_map<std::string, DirIndex> dirs;
+    std::unordered_map<std::string, const DirIndex*> dirs;
     std::unordered_set<std::string> failed;
     std::unordered_set<ProMdl> loading;
 
     const DirIndex& index(const std::string& dir) {
         auto it = dirs.find(dir);
-        if (it == dirs.end()) it = dirs.emplace(dir, scan_dir(dir)).first;
-        return it->second;
+        if (it == dirs.end()) it = dirs.emplace(dir, &indexed_dir(dir)).first;
+        return *it->second;
     }
 
     // The file of a model in one folder: version -1 takes the highest.
@@ -318,7 +339,17 @@ struct Retrieval {
             }
             Json j;
             try {
-                j = Json::parse(text.str());
+                // A model file is a few levels deep; a deeper one is refused before it is built, as a
+                // value that deep cannot be copied or freed without running out of stack.
+                constexpr int kMaxDepth = 128;
+                j = Json::parse(text.str(), [](int depth, Json::parse_event_t, Json&) {
+                    if (depth > kMaxDepth) throw TooDeep();
+                    return true;
+                });
+            } catch (const TooDeep&) {
+                say("retrieve " + shown + ": nested deeper than 128 levels");
+                *status = PRO_TK_GENERAL_ERROR;
+                return nullptr;
             } catch (const Json::exception& e) {
                 std::string what = e.what();
                 auto close = what.find("] ");
@@ -663,7 +694,7 @@ int save(ProMdl handle) {
     std::string dir = m->origin_dir.empty() ? workdir() : m->origin_dir;
     std::string key = file_key(m->name, m->type);
     int next = m->version;
-    DirIndex idx = scan_dir(dir);
+    const DirIndex& idx = indexed_dir(dir);
     auto it = idx.find(key);
     if (it != idx.end() && !it->second.empty()) next = std::max(next, it->second.rbegin()->first);
     ++next;

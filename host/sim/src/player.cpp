@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ostream>
+#include <optional>
 #include <set>
 
 namespace sim {
@@ -24,6 +25,7 @@ struct Cursor {
     size_t next = 0;
     const TrailLine* current = nullptr;
     bool exited = false;
+    std::optional<std::string> stopped;  // a fault met while the plug-in waited, raised once it returns
 };
 Cursor& cursor() {
     static Cursor c;
@@ -134,6 +136,8 @@ static void run_show(const TrailLine& l) {
 }
 
 // Lines the host handles itself wherever it is waiting: time passing and showing state.
+static std::optional<Answer> next_answer(const std::vector<std::string>& verbs, const std::string& waiting_for);
+
 static bool run_anywhere(const TrailLine& l) {
     if (l.verb == "wait") {
         say("> " + l.raw);
@@ -148,7 +152,43 @@ static bool run_anywhere(const TrailLine& l) {
     return false;
 }
 
+void stop_trail(const TrailError& e) {
+    auto& c = cursor();
+    if (!c.stopped) c.stopped = e.what();
+    if (c.lines) c.next = c.lines->size();
+}
+
+void trail_stop(const std::string& reason) {
+    try {
+        trail_error(reason);
+    } catch (const TrailError& e) {
+        stop_trail(e);
+    }
+}
+
+// Raises the fault that stopped the trail while the plug-in waited, now that
+// no plug-in code is on the stack.
+static void raise_stop() {
+    auto& c = cursor();
+    if (c.stopped) {
+        std::string what = *c.stopped;
+        c.stopped.reset();
+        throw TrailError(what);
+    }
+}
+
 std::optional<Answer> wait_user(const std::vector<std::string>& verbs, const std::string& waiting_for) {
+    try {
+        return next_answer(verbs, waiting_for);
+    } catch (const TrailError& e) {
+        // Never unwind through the plug-in: the wait is answered as at the
+        // trail's end and the fault is raised when the command has returned.
+        stop_trail(e);
+        return std::nullopt;
+    }
+}
+
+static std::optional<Answer> next_answer(const std::vector<std::string>& verbs, const std::string& waiting_for) {
     auto& c = cursor();
     if (!c.lines) return std::nullopt;
     while (c.next < c.lines->size()) {
@@ -176,6 +216,7 @@ static void play_lines(const std::vector<TrailLine>& lines) {
     auto& c = cursor();
     // Lines may already have been answered while the plug-ins started.
     while (c.next < lines.size()) {
+        raise_stop();
         const TrailLine& l = lines[c.next++];
         c.current = &l;
         if (run_anywhere(l)) continue;
@@ -195,6 +236,7 @@ static void play_lines(const std::vector<TrailLine>& lines) {
         say("> " + l.raw);
         (*fn)(l.args);
     }
+    raise_stop();
     c.current = nullptr;
 }
 
@@ -209,6 +251,7 @@ int run_session(const HostOptions& options, const std::vector<TrailLine>& lines,
     try {
         start_host(options);
         for (auto& reg : options.registrations) load_registration(reg);
+        raise_stop();
         play_lines(lines);
         unload_plugins();
         stop_host();

@@ -19,24 +19,27 @@ ProError choose(const char* kind, const char* fn, const wchar_t* title, const wc
     if (start_folder && *start_folder) line += " folder " + sim::q(std::wstring(start_folder));
     if (default_name && *default_name) line += " name " + sim::q(std::wstring(default_name));
     sim::say(line + " (" + fn + ")");
-    auto a = sim::wait_user({"choose", "cancel"}, "a choice in the chooser");
-    if (!a) {
+    auto cancelled = [] {
         sim::say("chooser cancelled: the trail has ended");
         return PRO_TK_USER_ABORT;
-    }
+    };
+    auto a = sim::wait_user({"choose", "cancel"}, "a choice in the chooser");
+    if (!a) return cancelled();
     if (a->verb == "cancel") return PRO_TK_USER_ABORT;
-    if (a->args.size() != 1) sim::trail_error("choose takes one path (quote it when it has blanks)");
-    std::string chosen = a->args[0];
-    std::string base = start_folder && *start_folder ? winsim::to_linux(start_folder) : sim::workdir();
-    std::string linux_path;
-    if (chosen.size() >= 2 && chosen[1] == ':') linux_path = winsim::to_linux(sim::wide(chosen));
-    else if (!chosen.empty() && chosen[0] == '/') linux_path = chosen;
-    else linux_path = winsim::to_linux(winsim::to_windows(base) + L"\\" + sim::wide(chosen));
-    if (linux_path.empty()) sim::trail_error("choose: '" + chosen + "' is not a path");
-    std::wstring w = winsim::to_windows(linux_path);
-    if (w.size() > PRO_PATH_SIZE - 1) sim::trail_error("choose: the path is longer than 260 characters");
-    std::wmemcpy(out, w.c_str(), w.size() + 1);
-    return PRO_TK_NO_ERROR;
+    return sim::handle_answer([&] {
+        if (a->args.size() != 1) sim::trail_error("choose takes one path (quote it when it has blanks)");
+        std::string chosen = a->args[0];
+        std::string base = start_folder && *start_folder ? winsim::to_linux(start_folder) : sim::workdir();
+        std::string linux_path;
+        if (chosen.size() >= 2 && chosen[1] == ':') linux_path = winsim::to_linux(sim::wide(chosen));
+        else if (!chosen.empty() && chosen[0] == '/') linux_path = chosen;
+        else linux_path = winsim::to_linux(winsim::to_windows(base) + L"\\" + sim::wide(chosen));
+        if (linux_path.empty()) sim::trail_error("choose: '" + chosen + "' is not a path");
+        std::wstring w = winsim::to_windows(linux_path);
+        if (w.size() > PRO_PATH_SIZE - 1) sim::trail_error("choose: the path is longer than 260 characters");
+        std::wmemcpy(out, w.c_str(), w.size() + 1);
+        return PRO_TK_NO_ERROR;
+    }, cancelled);
 }
 
 }  // namespace

@@ -138,12 +138,16 @@ ProError ProMessageStringRead(int max_len, wchar_t* string) {
     auto answer = sim::wait_user({"type", "quit"}, "text in the message area");
     auto def = sim::mstate().pending_default;
     sim::mstate().pending_default.reset();
-    if (!answer) {
+    auto quit = [] {
         sim::say("prompt quit: the trail has ended");
         return PRO_TK_MSG_USER_QUIT;
-    }
+    };
+    if (!answer) return quit();
     if (answer->verb == "quit") return PRO_TK_MSG_USER_QUIT;
-    if (answer->args.size() != 1) sim::trail_error("type takes one text (quote it when it has blanks)");
+    if (answer->args.size() != 1) {
+        sim::trail_stop("type takes one text (quote it when it has blanks)");
+        return quit();
+    }
     std::wstring text = sim::wide(answer->args[0]);
     if (text.empty()) {
         // Enter on an empty line takes the offered default; without one nothing was read.
@@ -163,12 +167,16 @@ ProError ProMessageDoubleRead(double range[2], double* p_double) {
     if (!p_double) return PRO_TK_BAD_INPUTS;
     sim::mstate().pending_default.reset();
     auto answer = sim::wait_user({"type", "quit"}, "a number in the message area");
-    if (!answer) {
+    auto quit = [] {
         sim::say("prompt quit: the trail has ended");
         return PRO_TK_MSG_USER_QUIT;
-    }
+    };
+    if (!answer) return quit();
     if (answer->verb == "quit") return PRO_TK_MSG_USER_QUIT;
-    if (answer->args.size() != 1) sim::trail_error("type takes one number");
+    if (answer->args.size() != 1) {
+        sim::trail_stop("type takes one number");
+        return quit();
+    }
     char* end = nullptr;
     double v = std::strtod(answer->args[0].c_str(), &end);
     if (answer->args[0].empty() || *end) return PRO_TK_GENERAL_ERROR;
@@ -184,7 +192,10 @@ ProError ProMessageIntegerRead(int range[2], int* p_int) {
     auto answer = sim::wait_user({"type", "quit"}, "a whole number in the message area");
     if (!answer) return PRO_TK_MSG_USER_QUIT;
     if (answer->verb == "quit") return PRO_TK_MSG_USER_QUIT;
-    if (answer->args.size() != 1) sim::trail_error("type takes one number");
+    if (answer->args.size() != 1) {
+        sim::trail_stop("type takes one number");
+        return PRO_TK_MSG_USER_QUIT;
+    }
     char* end = nullptr;
     long v = std::strtol(answer->args[0].c_str(), &end, 10);
     if (answer->args[0].empty() || *end) return PRO_TK_GENERAL_ERROR;

@@ -131,27 +131,35 @@ ProError ProSelect(char option[], int max_count, ProSelection* /*p_in_sel*/, Pro
     std::string filter = option ? option : "";
     std::string limit = max_count > 0 ? " (at most " + std::to_string(max_count) + ")" : "";
     sim::say("select " + filter + limit);
+    auto cancelled = [] {
+        sim::say("select cancelled: the trail has no pick");
+        return false;
+    };
     auto answer = sim::wait_user({"pick", "cancel"}, "a pick of " + filter + limit);
     if (!answer) {
-        sim::say("select cancelled: the trail has no pick");
-        return PRO_TK_USER_ABORT;
-    }
-    if (answer->verb == "cancel") {
-        if (!answer->args.empty()) sim::trail_error("cancel takes nothing");
+        cancelled();
         return PRO_TK_USER_ABORT;
     }
     std::vector<sim_selection> picks;
-    for (auto& text : answer->args) {
-        sim_selection s;
-        std::string why;
-        if (!sim::resolve_item(text, s, &why)) sim::trail_error("pick: " + why);
-        if (!sim::item_fits_filter(s.item, filter)) sim::trail_error("pick: " + text + " is no " + filter);
-        if (max_count > 0 && static_cast<int>(picks.size()) == max_count) {
-            sim::say("select stopped at " + std::to_string(max_count));
-            break;
+    bool picked = sim::handle_answer([&] {
+        if (answer->verb == "cancel") {
+            if (!answer->args.empty()) sim::trail_error("cancel takes nothing");
+            return false;
         }
-        picks.push_back(s);
-    }
+        for (auto& text : answer->args) {
+            sim_selection s;
+            std::string why;
+            if (!sim::resolve_item(text, s, &why)) sim::trail_error("pick: " + why);
+            if (!sim::item_fits_filter(s.item, filter)) sim::trail_error("pick: " + text + " is no " + filter);
+            if (max_count > 0 && static_cast<int>(picks.size()) == max_count) {
+                sim::say("select stopped at " + std::to_string(max_count));
+                break;
+            }
+            picks.push_back(s);
+        }
+        return true;
+    }, cancelled);
+    if (!picked) return PRO_TK_USER_ABORT;
     if (picks.empty()) return PRO_TK_NO_ERROR;
     ProSelection* a = selection_array(picks);
     if (!a) return PRO_TK_OUT_OF_MEMORY;

@@ -209,12 +209,15 @@ ProError ProUIDialogActivate(const char* dialog, int* exit_status) {
             d->exit_status = PRO_TK_GENERAL_ERROR;
             break;
         }
-        if (ev->verb == "close") {
-            if (!ev->args.empty()) sim::trail_error("close takes no arguments");
-            sim::close_window(*d);
-        } else {
-            sim::events().at(ev->verb)(*d, ev->args);
-        }
+        // A fault in the event stops the trail; the next wait closes the dialog as at the trail's end.
+        sim::handle_answer([&] {
+            if (ev->verb == "close") {
+                if (!ev->args.empty()) sim::trail_error("close takes no arguments");
+                sim::close_window(*d);
+            } else {
+                sim::events().at(ev->verb)(*d, ev->args);
+            }
+        }, [] {});
     }
     st.running.erase(std::find(st.running.begin(), st.running.end(), d));
     d->active = false;

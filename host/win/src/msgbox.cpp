@@ -23,17 +23,17 @@ int message_box(const std::string& kind, const std::wstring& text, const std::ws
     case MB_YESNOCANCEL: allowed = {"yes", "no", "cancel"}; break;
     default: allowed = {"ok", "cancel"}; break;
     }
+    auto closed = [&] {  // the user closes the box
+        say("box answered " + allowed.back() + ": the trail has ended");
+        return allowed.back();
+    };
     auto a = wait_user({"answer"}, "an answer to the message box");
-    std::string pick;
-    if (!a) {
-        pick = allowed.back();  // the user closes the box
-        say("box answered " + pick + ": the trail has ended");
-    } else {
+    std::string pick = !a ? closed() : handle_answer([&] {
         if (a->args.size() != 1) trail_error("answer takes ok, yes, no or cancel");
-        pick = a->args[0];
-        if (std::find(allowed.begin(), allowed.end(), pick) == allowed.end())
-            trail_error("this box has no button '" + pick + "'");
-    }
+        if (std::find(allowed.begin(), allowed.end(), a->args[0]) == allowed.end())
+            trail_error("this box has no button '" + a->args[0] + "'");
+        return a->args[0];
+    }, closed);
     if (pick == "ok") return IDOK;
     if (pick == "yes") return IDYES;
     if (pick == "no") return IDNO;

@@ -5,7 +5,6 @@
 
 #include <sim/host.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,9 +17,11 @@ namespace {
 
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
+}  // namespace
+
 // Names in a folder are bytes; decode them leniently so that any name can
 // be compared (a stray byte compares as itself).
-std::wstring folded(const std::string& name) {
+std::wstring folded_name(const std::string& name) {
     std::wstring w;
     for (size_t i = 0; i < name.size();) {
         auto b = static_cast<unsigned char>(name[i]);
@@ -43,6 +44,8 @@ std::wstring folded(const std::string& name) {
     return w;
 }
 
+namespace {
+
 std::string current_dir() {
     std::vector<char> buf(4096);
     while (!getcwd(buf.data(), buf.size())) {
@@ -55,23 +58,6 @@ std::string current_dir() {
 bool exists(const std::string& p) {
     struct stat st;
     return lstat(p.c_str(), &st) == 0;
-}
-
-// The entry of dir whose name equals name without regard to case; the first
-// in byte order when several do, so that the answer does not depend on the
-// order of the folder.
-std::optional<std::string> find_entry(const std::string& dir, const std::string& name) {
-    DIR* d = opendir(dir.c_str());
-    if (!d) return std::nullopt;
-    std::wstring want = folded(name);
-    std::optional<std::string> best;
-    while (dirent* e = readdir(d)) {
-        std::string entry = e->d_name;
-        if (entry == "." || entry == "..") continue;
-        if (folded(entry) == want && (!best || entry < *best)) best = entry;
-    }
-    closedir(d);
-    return best;
 }
 
 void push_component(std::vector<std::string>& parts, const std::string& c) {
@@ -138,7 +124,7 @@ std::string to_linux(const std::wstring& path, DWORD* error) {
         next += '/';
         next += name;
         if (!missing && !exists(next)) {
-            if (auto found = find_entry(resolved.empty() ? "/" : resolved, name)) {
+            if (auto found = folder_entry(resolved.empty() ? "/" : resolved, name)) {
                 next.resize(resolved.size() + 1);
                 next += *found;
             } else {

@@ -1,7 +1,16 @@
 // Profile (INI) files with Windows' own reading and writing rules. A file is
-// ANSI in the system code page unless it starts with a UTF-16LE byte-order
-// mark. Writing changes only the lines it must: every other line keeps its
-// bytes and its line end, so hand-edited files survive.
+// ANSI in the system code page unless it starts with a byte-order mark
+// (UTF-8, UTF-16LE or UTF-16BE). Writing changes only the lines it must: every
+// other line keeps its bytes and its line end, so hand-edited files survive.
+//
+// Reading follows Windows: a line "[name]" opens a section (text after "]"
+// is ignored, a "[" line without "]" is an ordinary line); every other line
+// is a key, "name=value" or, without "=", a name without value; lines before
+// the first section belong to the section "". Only the first section of a
+// name counts for a lookup, and only the first key of a name in it; names are
+// matched without regard to ASCII case. The section and key lists keep
+// duplicates and leave out the section "", comment names (";") and keys
+// without value.
 #include "winsim.h"
 
 #include <sim/host.h>
@@ -12,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cwchar>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -20,41 +30,120 @@ namespace winsim {
 namespace {
 
 constexpr size_t kMaxFileSize = 64u << 20;  // far beyond any settings file
-constexpr const wchar_t* kBlanks = L" \t\v\f";
+constexpr const wchar_t* kBlanks = L" \t\v\f\x1a";
 
 struct Line {
     std::wstring text;  // without its line end
     std::wstring eol;   // L"", L"\r\n", L"\n" or L"\r"
     std::string raw;    // bytes of text and line end as they stand in the file
+    size_t text_bytes = 0;  // how many of them are the text
     bool changed = false;
 };
 
+enum class Encoding { ansi, utf8, utf16le, utf16be };
+
 struct IniFile {
-    bool utf16 = false;
+    Encoding encoding = Encoding::ansi;
+    std::string bom;  // the file's byte-order mark, kept when it is written
     unsigned cp = 0;
     std::vector<Line> lines;
     std::wstring newline = L"\r\n";  // line end for added lines: the file's own
 };
 
-std::string encode(const IniFile& f, const std::wstring& s) { return f.utf16 ? to_utf16le(s) : to_codepage(s, f.cp); }
-std::wstring decode(const IniFile& f, const std::string& s) { return f.utf16 ? from_utf16le(s) : from_codepage(s, f.cp); }
+std::string swap_pairs(std::string s) {
+    for (size_t i = 0; i + 1 < s.size(); i += 2) std::swap(s[i], s[i + 1]);
+    return s;
+}
 
-void split_lines(IniFile& f, const std::string& content) {
-    const size_t unit = f.utf16 ? 2 : 1;
+bool lead_byte(unsigned cp, unsigned char b) {
+    switch (cp) {
+        case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        case 936:
+        case 949:
+        case 950: return b >= 0x81 && b <= 0xFE;
+        default: return false;
+    }
+}
+
+// ANSI text as Windows converts a profile: on a double-byte page a lead byte
+// takes the next byte with it even when the pair means nothing ("?"); a lone
+// lead byte is "?"; 0xFF of page 936 is U+F8F5.
+std::wstring decode_ansi(const std::string& s, unsigned cp) {
+    if (!lead_byte(cp, 0x81)) {
+        std::wstring w = from_codepage(s, cp);
+        std::replace(w.begin(), w.end(), L'\xFFFD', L'?');
+        return w;
+    }
+    std::wstring w;
+    w.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            w.push_back(b);
+            ++i;
+            continue;
+        }
+        size_t n = lead_byte(cp, b) && i + 1 < s.size() && s[i + 1] != '\0' ? 2 : 1;
+        bool invalid = false;
+        std::wstring c = from_codepage(s.substr(i, n), cp, &invalid);
+        if (cp == 936 && b == 0xFF) c = L"\xF8F5";
+        else if (invalid || c.size() != 1) c = L"?";
+        w += c;
+        i += n;
+    }
+    return w;
+}
+
+std::string encode(const IniFile& f, const std::wstring& s) {
+    switch (f.encoding) {
+        case Encoding::utf8: return to_codepage(s, CP_UTF8);
+        case Encoding::utf16le: return to_utf16le(s);
+        case Encoding::utf16be: return swap_pairs(to_utf16le(s));
+        case Encoding::ansi: break;
+    }
+    if (f.cp != 936) return to_codepage(s, f.cp);
+    std::string out;  // U+F8F5 goes back to the byte 0xFF it was read from
+    for (size_t at = 0; at <= s.size();) {
+        size_t end = std::min(s.find(L'\xF8F5', at), s.size());
+        out += to_codepage(s.substr(at, end - at), f.cp);
+        if (end < s.size()) out += '\xFF';
+        at = end + 1;
+    }
+    return out;
+}
+
+std::wstring decode(const IniFile& f, const std::string& s) {
+    switch (f.encoding) {
+        case Encoding::utf8: return from_codepage(s, CP_UTF8);
+        case Encoding::utf16le: return from_utf16le(s);
+        case Encoding::utf16be: return from_utf16le(swap_pairs(s));
+        case Encoding::ansi: break;
+    }
+    return decode_ansi(s, f.cp);
+}
+
+void split_lines(IniFile& f, std::string content) {
+    const bool wide = f.encoding == Encoding::utf16le || f.encoding == Encoding::utf16be;
+    const size_t unit = wide ? 2 : 1;
+    // A stray last byte of a UTF-16 file is no character: keeping it would put
+    // every line written after it out of step.
+    content.resize(content.size() / unit * unit);
     auto at = [&](size_t i) -> unsigned {
-        unsigned c = static_cast<unsigned char>(content[i]);
-        return unit == 1 ? c : c | (static_cast<unsigned char>(content[i + 1]) << 8);
+        auto lo = static_cast<unsigned char>(content[i]);
+        if (unit == 1) return lo;
+        auto hi = static_cast<unsigned char>(content[i + 1]);
+        return f.encoding == Encoding::utf16le ? lo | (hi << 8) : hi | (lo << 8);
     };
-    const size_t whole = content.size() / unit * unit;
     bool first_eol = true;
     size_t start = 0;
-    for (size_t i = 0; i < whole; i += unit) {
+    for (size_t i = 0; i < content.size(); i += unit) {
         unsigned c = at(i);
         if (c != '\r' && c != '\n') continue;
         size_t next = i + unit;
-        if (c == '\r' && next < whole && at(next) == '\n') next += unit;
+        if (c == '\r' && next < content.size() && at(next) == '\n') next += unit;
         Line line;
         line.raw = content.substr(start, next - start);
+        line.text_bytes = i - start;
         line.text = decode(f, content.substr(start, i - start));
         line.eol = decode(f, content.substr(i, next - i));
         if (first_eol) f.newline = line.eol;
@@ -66,6 +155,7 @@ void split_lines(IniFile& f, const std::string& content) {
     if (start < content.size()) {
         Line line;
         line.raw = content.substr(start);
+        line.text_bytes = line.raw.size();
         line.text = decode(f, line.raw);
         f.lines.push_back(std::move(line));
     }
@@ -112,11 +202,18 @@ Load load(const std::string& path, IniFile* f, DWORD* error) {
         if (content.size() > kMaxFileSize) break;
     }
     close(fd);
-    if (content.size() >= 2 && content[0] == '\xFF' && content[1] == '\xFE') {
-        f->utf16 = true;
-        content.erase(0, 2);
+    auto starts = [&](const char* mark) { return content.rfind(mark, 0) == 0; };
+    if (starts("\xEF\xBB\xBF")) {
+        f->encoding = Encoding::utf8;
+        f->bom = content.substr(0, 3);
+    } else if (starts("\xFF\xFE")) {
+        f->encoding = Encoding::utf16le;
+        f->bom = content.substr(0, 2);
+    } else if (starts("\xFE\xFF")) {
+        f->encoding = Encoding::utf16be;
+        f->bom = content.substr(0, 2);
     }
-    split_lines(*f, content);
+    split_lines(*f, content.substr(f->bom.size()));
     return Load::ok;
 }
 
@@ -127,56 +224,78 @@ std::wstring trim(const std::wstring& s) {
     return s.substr(a, b - a + 1);
 }
 
+// Text up to a NUL: Windows reads names and values as C strings.
+std::wstring c_string(std::wstring s) {
+    s.resize(std::wcslen(s.c_str()));
+    return s;
+}
+
+bool same_name(const std::wstring& a, const std::wstring& b) {
+    auto fold = [](wchar_t c) { return c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](wchar_t x, wchar_t y) {
+               return fold(x) == fold(y);
+           });
+}
+
 struct Parsed {
     enum Kind { other, section, key } kind = other;
     std::wstring name;
     std::wstring value;
+    bool has_value = false;
 };
 
 Parsed parse(const std::wstring& line) {
     Parsed p;
     std::wstring t = trim(line);
-    if (t.empty() || t[0] == L';') return p;  // blank or comment
+    if (t.empty()) return p;
     if (t[0] == L'[') {
         size_t close = t.find(L']');
-        p.kind = Parsed::section;
-        p.name = trim(t.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1));
-        return p;
+        if (close != std::wstring::npos) {
+            p.kind = Parsed::section;
+            p.name = c_string(trim(t.substr(1, close - 1)));
+            return p;
+        }
     }
     p.kind = Parsed::key;
     size_t eq = t.find(L'=');
-    if (eq == std::wstring::npos) {  // a line without "=" is a key without value
-        p.name = t;
+    if (eq == std::wstring::npos) {
+        p.name = c_string(t);
         return p;
     }
-    p.name = trim(t.substr(0, eq));
-    p.value = trim(t.substr(eq + 1));
-    if (p.value.size() >= 2 && (p.value[0] == L'"' || p.value[0] == L'\'') && p.value.back() == p.value[0])
-        p.value = p.value.substr(1, p.value.size() - 2);
+    p.name = c_string(trim(t.substr(0, eq)));
+    p.value = c_string(trim(t.substr(eq + 1)));
+    p.has_value = true;
     return p;
 }
 
-// Lines of the first section of that name: its header and the end (exclusive).
+// The lines of a section: its header (none for the lines before the first
+// header, the section ""), its first line and its end (exclusive).
 struct Range {
-    size_t header;
+    std::optional<size_t> header;
+    size_t begin;
     size_t end;
 };
 
-std::optional<Range> find_section(const IniFile& f, const std::wstring& name) {
+size_t section_end(const IniFile& f, size_t from) {
+    while (from < f.lines.size() && parse(f.lines[from].text).kind != Parsed::section) ++from;
+    return from;
+}
+
+std::optional<Range> find_section(const IniFile& f, const std::wstring& wanted) {
+    std::wstring name = trim(wanted);
+    if (name.empty()) return Range{std::nullopt, 0, section_end(f, 0)};
     for (size_t i = 0; i < f.lines.size(); ++i) {
         Parsed p = parse(f.lines[i].text);
-        if (p.kind != Parsed::section || !iequal(p.name, name)) continue;
-        size_t end = i + 1;
-        while (end < f.lines.size() && parse(f.lines[end].text).kind != Parsed::section) ++end;
-        return Range{i, end};
+        if (p.kind == Parsed::section && same_name(p.name, name)) return Range{i, i + 1, section_end(f, i + 1)};
     }
     return std::nullopt;
 }
 
-std::optional<size_t> find_key(const IniFile& f, Range r, const std::wstring& key, Parsed* found = nullptr) {
-    for (size_t i = r.header + 1; i < r.end; ++i) {
+std::optional<size_t> find_key(const IniFile& f, Range r, const std::wstring& wanted, Parsed* found = nullptr) {
+    std::wstring key = trim(wanted);
+    for (size_t i = r.begin; i < r.end; ++i) {
         Parsed p = parse(f.lines[i].text);
-        if (p.kind == Parsed::key && iequal(p.name, key)) {
+        if (p.kind == Parsed::key && same_name(p.name, key)) {
             if (found) *found = p;
             return i;
         }
@@ -184,45 +303,68 @@ std::optional<size_t> find_key(const IniFile& f, Range r, const std::wstring& ke
     return std::nullopt;
 }
 
-void add_unique(std::vector<std::wstring>& names, const std::wstring& name) {
-    for (const auto& n : names)
-        if (iequal(n, name)) return;
-    names.push_back(name);
-}
-
-DWORD copy_text(const std::wstring& s, LPWSTR buffer, DWORD size) {
-    size_t n = std::min<size_t>(s.size(), size - 1);
-    std::wmemcpy(buffer, s.data(), n);
+// Copies at most size - 1 characters and the terminator. One pair of quotes
+// around the whole text is dropped, as Windows does for values and defaults.
+void copy_entry(const std::wstring& text, LPWSTR buffer, size_t size) {
+    std::wstring_view v = text;
+    bool quoted = v.size() >= 2 && (v[0] == L'"' || v[0] == L'\'') && v.back() == v[0];
+    if (quoted) v.remove_prefix(1);
+    size_t n = std::min(v.size(), size - 1);
+    std::wmemcpy(buffer, v.data(), n);
     buffer[n] = L'\0';
-    set_last_error(n < s.size() ? ERROR_MORE_DATA : ERROR_SUCCESS);
-    return static_cast<DWORD>(n);
+    if (quoted && size >= v.size() && n > 0) buffer[n - 1] = L'\0';
 }
 
-// Names one after another, each with its terminator, and one more at the end.
-// A list that does not fit is cut and still ends with two terminators.
-DWORD copy_list(const std::vector<std::wstring>& names, LPWSTR buffer, DWORD size) {
-    std::wstring all;
-    for (const auto& n : names) all += n + L'\0';
-    if (all.size() + 1 <= size) {
-        std::wmemcpy(buffer, all.data(), all.size());
-        buffer[all.size()] = L'\0';
-        if (all.empty() && size > 1) buffer[1] = L'\0';
-        set_last_error(ERROR_SUCCESS);
-        return static_cast<DWORD>(all.size());
-    }
-    set_last_error(ERROR_MORE_DATA);
-    if (size < 2) {
+// Section names one after another, each with its terminator, and one more at
+// the end. A list that does not fit is cut and ends with two terminators; the
+// count is then size - 2.
+DWORD section_list(const std::vector<std::wstring>& names, LPWSTR buffer, DWORD size) {
+    if (size == 1) {
         buffer[0] = L'\0';
         return 0;
     }
-    std::wmemcpy(buffer, all.data(), size - 2);
-    buffer[size - 2] = L'\0';
-    buffer[size - 1] = L'\0';
-    return size - 2;
+    size_t room = size - 1, at = 0;
+    for (const std::wstring& name : names) {
+        size_t need = name.size() + 1;
+        if (need >= room) {
+            std::wmemcpy(buffer + at, name.data(), room - 1);
+            at += room - 1;
+            buffer[at++] = L'\0';
+            buffer[at] = L'\0';
+            set_last_error(ERROR_MORE_DATA);
+            return size - 2;
+        }
+        std::wmemcpy(buffer + at, name.data(), need - 1);
+        buffer[at + need - 1] = L'\0';
+        at += need;
+        room -= need;
+    }
+    buffer[at] = L'\0';
+    return static_cast<DWORD>(at);
+}
+
+// Key names likewise, with Windows' own counting when the list is cut.
+DWORD key_list(const std::vector<std::wstring>& names, LPWSTR buffer, DWORD size) {
+    size_t left = size, at = 0;
+    for (const std::wstring& name : names) {
+        if (left <= 2) break;
+        copy_entry(name, buffer + at, left - 1);
+        size_t n = std::wcslen(buffer + at);
+        left -= n + 1;
+        at += n + 1;
+        if (left < 2) break;
+    }
+    buffer[at] = L'\0';
+    if (left <= 1 && at > 0) {
+        buffer[at - 1] = L'\0';
+        set_last_error(ERROR_MORE_DATA);
+        return size - 2;
+    }
+    return static_cast<DWORD>(size - left);
 }
 
 DWORD store(const std::string& path, const IniFile& f, bool create) {
-    std::string bytes = f.utf16 ? std::string("\xFF\xFE") : std::string();
+    std::string bytes = f.bom;
     for (const Line& line : f.lines) bytes += line.changed ? encode(f, line.text) + encode(f, line.eol) : line.raw;
     int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | (create ? O_CREAT | O_EXCL : O_TRUNC), 0666);
     if (fd < 0) return error_from_errno(errno, path);
@@ -238,6 +380,46 @@ DWORD store(const std::string& path, const IniFile& f, bool create) {
     }
     if (close(fd) != 0) return error_from_errno(errno, path);
     return ERROR_SUCCESS;
+}
+
+// The bytes of a key line's name (without the blanks around it), as they
+// stand in the file: a value written into the line keeps them, so that a name
+// whose bytes the code page does not map both ways still finds its line.
+std::string name_bytes(const IniFile& f, const Line& line) {
+    const std::string text = line.raw.substr(0, line.text_bytes);
+    const bool wide = f.encoding == Encoding::utf16le || f.encoding == Encoding::utf16be;
+    const bool dbcs = f.encoding == Encoding::ansi && lead_byte(f.cp, 0x81);
+    auto blank = [](unsigned c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1a; };
+    size_t first = std::string::npos, end = 0;
+    bool lone_lead = false;  // the name ends in a lead byte without its trail byte
+    for (size_t i = 0; i < text.size();) {
+        auto b = static_cast<unsigned char>(text[i]);
+        size_t n = 1;
+        unsigned c = b;
+        if (wide) {
+            if (i + 1 >= text.size()) break;
+            auto b2 = static_cast<unsigned char>(text[i + 1]);
+            c = f.encoding == Encoding::utf16le ? b | (b2 << 8) : b2 | (b << 8);
+            n = 2;
+        } else if (dbcs && lead_byte(f.cp, b) && i + 1 < text.size() && text[i + 1] != '\0') {
+            c = 0x100;  // one character, never a blank or "="
+            n = 2;
+        } else if (b >= 0x80) {
+            c = 0x100;
+        }
+        if (c == '=') break;
+        if (!blank(c)) {
+            if (first == std::string::npos) first = i;
+            end = i + n;
+            lone_lead = dbcs && n == 1 && lead_byte(f.cp, b);
+        }
+        i += n;
+    }
+    if (first == std::string::npos) return std::string();
+    std::string name = text.substr(first, end - first);
+    // It would take the "=" after it as its trail byte; it reads as "?", so it is written as one.
+    if (lone_lead) name.back() = '?';
+    return name;
 }
 
 // Gives line i a line end so that another line can follow it.
@@ -256,6 +438,14 @@ Line new_line(const IniFile& f, const std::wstring& text) {
     return line;
 }
 
+// A file name without any folder: Windows looks for it in the Windows folder,
+// which the stand-in does not have.
+bool bare_name(LPCWSTR file_name) {
+    if (!file_name) return true;
+    std::wstring_view n = file_name;
+    return n.find_first_of(L"\\/:") == std::wstring_view::npos;
+}
+
 }  // namespace
 }  // namespace winsim
 
@@ -272,45 +462,52 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR default_tex
     // Windows drops trailing blanks of the default.
     std::wstring fallback = default_text ? default_text : L"";
     fallback.erase(fallback.find_last_not_of(L' ') + 1);
-    auto answer_default = [&](DWORD error) {
-        DWORD n = copy_text(fallback, buffer, size);
-        set_last_error(error);
-        return n;
+    auto answer = [&](const std::wstring& text) {
+        copy_entry(text, buffer, size);
+        return static_cast<DWORD>(std::wcslen(buffer));
     };
     DWORD s;
-    if (injected_failure("GetPrivateProfileStringW", &s)) return answer_default(s);
+    if (injected_failure("GetPrivateProfileStringW", &s)) {
+        DWORD n = answer(fallback);
+        set_last_error(s);
+        return n;
+    }
     try {
         IniFile f;
         DWORD error = ERROR_FILE_NOT_FOUND;
-        std::string path = file_name ? to_linux(file_name, &error) : std::string();
+        std::string path = bare_name(file_name) ? std::string() : to_linux(file_name, &error);
         bool readable = !path.empty() && load(path, &f, &error) == Load::ok;
         if (readable && sharing_check(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE) != ERROR_SUCCESS) {
             readable = false;
             f.lines.clear();
             error = ERROR_SHARING_VIOLATION;
         }
+        set_last_error(readable ? ERROR_SUCCESS : error);
         if (!section) {
             std::vector<std::wstring> names;
             for (const Line& line : f.lines) {
                 Parsed p = parse(line.text);
-                if (p.kind == Parsed::section) add_unique(names, p.name);
+                if (p.kind == Parsed::section && !p.name.empty()) names.push_back(p.name);
             }
-            return copy_list(names, buffer, size);
+            return section_list(names, buffer, size);
         }
         std::optional<Range> range = find_section(f, section);
         if (!key) {
             std::vector<std::wstring> names;
-            for (size_t i = range ? range->header + 1 : 0; range && i < range->end; ++i) {
+            for (size_t i = range ? range->begin : 0; range && i < range->end; ++i) {
                 Parsed p = parse(f.lines[i].text);
-                if (p.kind == Parsed::key) add_unique(names, p.name);
+                if (p.kind == Parsed::key && p.has_value && p.name.rfind(L';', 0) != 0) names.push_back(p.name);
             }
-            return copy_list(names, buffer, size);
+            DWORD n = key_list(names, buffer, size);
+            return buffer[0] ? n : answer(fallback);
         }
         Parsed found;
-        if (range && find_key(f, *range, key, &found)) return copy_text(found.value, buffer, size);
-        return answer_default(readable ? ERROR_FILE_NOT_FOUND : error);
+        if (range && find_key(f, *range, key, &found) && found.has_value) return answer(found.value);
+        return answer(fallback);
     } catch (const std::exception&) {
-        return answer_default(ERROR_GEN_FAILURE);
+        DWORD n = answer(fallback);
+        set_last_error(ERROR_GEN_FAILURE);
+        return n;
     }
 }
 
@@ -333,6 +530,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
             set_last_error(e);
             return FALSE;
         };
+        if (bare_name(file_name)) return failed(ERROR_ACCESS_DENIED);  // the Windows folder
         DWORD error = ERROR_SUCCESS;
         std::string path = to_linux(file_name, &error);
         if (path.empty()) return failed(error);
@@ -350,7 +548,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
         std::optional<Range> range = find_section(f, section);
         if (!key) {  // delete the section
             if (!range) return TRUE;
-            f.lines.erase(f.lines.begin() + static_cast<long>(range->header),
+            f.lines.erase(f.lines.begin() + static_cast<long>(range->header.value_or(range->begin)),
                           f.lines.begin() + static_cast<long>(range->end));
         } else if (!value) {  // delete the key
             std::optional<size_t> at = range ? find_key(f, *range, key) : std::nullopt;
@@ -360,14 +558,17 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
             Parsed found;
             if (std::optional<size_t> at = find_key(f, *range, key, &found)) {
                 Line& line = f.lines[*at];
-                line.text = found.name + L"=" + value;
-                line.changed = true;
+                std::string eol = line.raw.substr(line.text_bytes);
+                line.raw = name_bytes(f, line) + encode(f, L"=" + std::wstring(value));
+                line.text_bytes = line.raw.size();
+                line.raw += eol;
             } else {
-                size_t last = range->header;  // after the section's last non-blank line
-                for (size_t i = range->header + 1; i < range->end; ++i)
+                // after the section's last non-blank line (its header, or the file's start for the section "")
+                std::optional<size_t> last = range->header;
+                for (size_t i = range->begin; i < range->end; ++i)
                     if (!trim(f.lines[i].text).empty()) last = i;
-                end_line(f, last);
-                f.lines.insert(f.lines.begin() + static_cast<long>(last) + 1,
+                if (last) end_line(f, *last);
+                f.lines.insert(f.lines.begin() + static_cast<long>(last ? *last + 1 : 0),
                                new_line(f, std::wstring(key) + L"=" + value));
             }
         } else {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace winsim {
 
@@ -84,6 +85,16 @@ bool iequal(const std::wstring& a, const std::wstring& b);
 // that cannot be mapped: empty, another drive, UNC, characters Windows
 // refuses in names.
 std::string to_linux(const std::wstring& windows_path, DWORD* error = nullptr);
+// A folder's names, listed once and kept current (see folders.cpp). The
+// entry of dir whose name equals name without regard to case (the first in
+// byte order when several do); nullopt when there is none or dir cannot be
+// listed.
+std::optional<std::string> folder_entry(const std::string& dir, const std::string& name);
+// A number that changes whenever dir's names do; *names gets them when it
+// differs from `known`. nullopt when dir cannot be listed.
+std::optional<uint64_t> folder_names(const std::string& dir, uint64_t known, std::vector<std::string>* names);
+// A name from a folder as names are compared without regard to case.
+std::wstring folded_name(const std::string& name);
 // "/work/a" -> "Z:\work\a". A relative path is taken from the current
 // directory. No trailing separator unless asked for (the root always has one).
 std::wstring to_windows(const std::string& linux_path, bool trailing_separator = false);

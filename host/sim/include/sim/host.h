@@ -51,13 +51,31 @@ struct Answer {
     std::vector<std::string> args;  // UTF-8, unquoted
 };
 // Returns nothing when the trail has ended: the user cancels or closes.
-// A line that does not fit raises TrailError.
+// A line that does not fit stops the trail: the wait (and every later one)
+// is answered as at the trail's end, and the fault is raised as TrailError
+// once the command has returned to the host, so that it never unwinds
+// through plug-in code.
 std::optional<Answer> wait_user(const std::vector<std::string>& verbs, const std::string& waiting_for);
 
 struct TrailError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 [[noreturn]] void trail_error(const std::string& reason);
+// Stops the trail for a fault met while the plug-in waits (see wait_user);
+// trail_stop names the trail's current line as trail_error does. Neither throws.
+void stop_trail(const TrailError& e);
+void trail_stop(const std::string& reason);
+// Handles the answer to a wait: a trail fault in it (trail_error) stops the
+// trail and the wait is answered by at_end, as at the trail's end.
+template <typename Handle, typename AtEnd>
+auto handle_answer(Handle&& handle, AtEnd&& at_end) -> decltype(at_end()) {
+    try {
+        return handle();
+    } catch (const TrailError& e) {
+        stop_trail(e);
+        return at_end();
+    }
+}
 
 // ---- host time and timers --------------------------------------------
 using TimerCallback = std::function<void(uintptr_t id, uint32_t now)>;

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs the fuzz targets (tests/fuzz/) in a clang build with AddressSanitizer
+# and UndefinedBehaviorSanitizer: each for SECONDS (default 20), all targets
+# unless some are named. Inputs the fuzzer finds go to build-fuzz/fuzz-corpus/
+# (the repository's seeds stay as they are); a crash, a sanitizer report or a
+# failed check stops with the input in build-fuzz/fuzz-findings/.
+#
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     targets: profile trail model workbook resource msgfile
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-20}"
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(profile trail model workbook resource msgfile)
+build="${FUZZ_BUILD_DIR:-build-fuzz}"
+./scripts/setup.sh
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBW_SANITIZE=ON -DBW_FUZZ=ON \
+  -DBW_BENCHMARKS=OFF ${CMAKE_ARGS:-} >/dev/null
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/bw_fuzz_}" >/dev/null
+findings="$build/fuzz-findings"
+mkdir -p "$findings"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+status=0
+for t in "${targets[@]}"; do
+  corpus="$build/fuzz-corpus/$t"
+  mkdir -p "$corpus"
+  start=$(date +%s)
+  if TMPDIR="$scratch" "$build/bin/bw_fuzz_$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+       -artifact_prefix="$findings/$t-" "$corpus" "tests/fuzz/corpus/$t" >"$build/fuzz-$t.log" 2>&1; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/fuzz-$t.log")
+    echo "fuzz $t: $(( $(date +%s) - start )) s, ${runs:-?} runs, no finding"
+  else
+    echo "fuzz $t: FINDING (log $build/fuzz-$t.log, input in $findings/)" >&2
+    grep -E "fuzz target:|ERROR:|SUMMARY:" "$build/fuzz-$t.log" | head -5 >&2
+    status=1
+  fi
+done
+exit $status
