@@ -200,15 +200,7 @@ TEST_P(Bom, ActivatingARowDisplaysItsModel) {
 // Reads a workbook with an independent reader and prints what matters.
 std::string ReadWorkbook(const std::string& path) {
     std::string script = std::string(BW_SOURCE_DIR) + "/tests/support/read_xlsx.py";
-    std::string cmd = "/usr/bin/python3 '" + script + "' '" + path + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return "cannot run the reader";
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
+    return bwtest::CommandOutput("/usr/bin/python3 '" + script + "' '" + path + "'");
 }
 
 TEST_P(Bom, ExportWritesTheTableAsTheDialogShowsIt) {

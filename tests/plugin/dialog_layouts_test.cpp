@@ -104,15 +104,10 @@ TEST_P(ShippedDialogs, ABrokenLayoutStopsTheDialogWithFileAndLine) {
 
 // bwhost --picture RES OUT.png: output and status of the host program.
 std::pair<int, std::string> Picture(const std::string& res, const std::string& png) {
-    std::string cmd = std::string(BW_BUILD_DIR) + "/bin/bwhost --picture '" + res + "' '" + png + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, "cannot run bwhost"};
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    int status = -1;
+    std::string out =
+        bwtest::CommandOutput(std::string(BW_BUILD_DIR) + "/bin/bwhost --picture '" + res + "' '" + png + "'", &status);
+    return {status, out};
 }
 
 TEST(HostPicture, DrawsAShippedDialogAndRefusesABrokenOne) {

@@ -289,16 +289,7 @@ TEST_P(Rename, EmptyTableIsRefusedWithoutTouchingTheOption) {
 
 // ---- Excel ----------------------------------------------------------------------
 
-std::string Run(const std::string& cmd) {
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return "cannot run";
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
+std::string Run(const std::string& cmd) { return bwtest::CommandOutput(cmd); }
 
 // openpyxl goes by the extension; the export's ".xls" holds an .xlsx workbook.
 std::string ReadWorkbook(const std::string& path) {

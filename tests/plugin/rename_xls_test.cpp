@@ -49,14 +49,7 @@ print('ok')
 std::string MakeBooks(const std::string& dir) {
     std::string script = dir + "/books.py";
     std::ofstream(script) << kBooks;
-    FILE* p = popen(("/usr/bin/python3 '" + script + "' '" + dir + "' 2>&1").c_str(), "r");
-    if (!p) return "cannot run";
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
+    return bwtest::CommandOutput("/usr/bin/python3 '" + script + "' '" + dir + "'");
 }
 
 std::vector<std::string> TableRows(const Session& r) {

@@ -1,5 +1,8 @@
 #include "bwtest.h"
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +40,19 @@ std::string Session::text() const {
 }
 
 std::vector<std::string> deliverables() { return {"5.0C9", "5.0C3"}; }
+
+std::string CommandOutput(const std::string& command, int* status) {
+    if (status) *status = -1;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return "cannot run: " + command;
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int result = pclose(p);
+    if (status && WIFEXITED(result)) *status = WEXITSTATUS(result);
+    return out;
+}
 
 Host::Host(const std::string& d) : deliverable(d) {
     std::string tmpl = (fs::temp_directory_path() / "bwtest-XXXXXX").string();

@@ -48,4 +48,8 @@ public:
 
 std::vector<std::string> deliverables();  // both builds
 
+// What a shell command prints, standard error included; its exit status in
+// *status when asked (-1 when it could not run or did not exit).
+std::string CommandOutput(const std::string& command, int* status = nullptr);
+
 }  // namespace bwtest
