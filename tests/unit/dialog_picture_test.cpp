@@ -1,7 +1,7 @@
 // Dialog pictures: every shipped dialog draws to a PNG of a plausible size.
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,9 +31,10 @@ class DialogPicture : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!sim::dialog_pictures_available()) GTEST_SKIP() << "built without cairo and pango";
-        dir_ = fs::temp_directory_path() / ("bwpicture-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        fs::create_directories(dir_);
+        // Each test runs in its own process, several at once: a folder of its own.
+        std::string pattern = (fs::temp_directory_path() / "bwpicture-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
     }
     void TearDown() override {
         std::error_code ec;
