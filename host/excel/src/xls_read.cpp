@@ -13,8 +13,11 @@
 #include <gsf/gsf-utils.h>
 #include <sim/host.h>
 #include <strings.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -35,7 +38,8 @@ constexpr size_t kMaxStreamBytes = 256u << 20;  // as for the parts of an .xlsx 
 
 // ---- the workbook stream ---------------------------------------------------------
 // The stream's bytes, or nothing when the file has no BIFF8 "Workbook" stream
-// (an Excel 5.0/95 file keeps a "Book" stream of another record layout).
+// (an Excel 5.0/95 file keeps a "Book" stream of another record layout). A
+// compound file with neither is refused here.
 void quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
 std::optional<std::string> workbook_stream(const std::string& path) {
@@ -57,11 +61,16 @@ std::optional<std::string> workbook_stream(const std::string& path) {
     GsfInfile* ole = gsf_infile_msole_new(file, &error);
     if (error) g_error_free(error);
     g_object_unref(file);
-    if (!ole) return std::nullopt;
+    // A compound file whose tables do not hold together is damaged; libfreexl
+    // is not given it to read (it reads past its buffers on some of them).
+    if (!ole) not_a_workbook("the compound file is damaged");
     std::optional<std::string> out;
+    bool book = false;
     for (int i = 0; i < gsf_infile_num_children(ole); ++i) {
         const char* name = gsf_infile_name_by_index(ole, i);
+        if (name && strcasecmp(name, "Book") == 0) book = true;
         if (!name || strcasecmp(name, "Workbook") != 0) continue;
+        book = true;
         GsfInput* stream = gsf_infile_child_by_index(ole, i);
         if (!stream) break;
         gsf_off_t size = gsf_input_size(stream);
@@ -78,6 +87,7 @@ std::optional<std::string> workbook_stream(const std::string& path) {
         break;
     }
     g_object_unref(ole);
+    if (!book) not_a_workbook("no workbook in the compound file");
     return out;
 }
 
@@ -116,6 +126,14 @@ void append_utf8(std::string& out, uint32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+// A text of two-byte length and a flags byte at `at` lies within the record.
+void unicode_fits(const std::string& rec, size_t at, const char* what) {
+    if (at + 3 > rec.size()) not_a_workbook(std::string("a ") + what + " record is cut short");
+    size_t count = u16(rec, at);
+    bool wide = rec[at + 2] & 1;
+    if (at + 3 + count * (wide ? 2 : 1) > rec.size()) not_a_workbook(std::string("a ") + what + " runs past its record");
 }
 
 // A sheet name: characters count in one byte (Latin-1) or two (UTF-16).
@@ -214,9 +232,15 @@ void read_sheet_records(RecordReader& in, RawSheet& sheet) {
             if (u32(r, 4) > 65536 || u16(r, 10) > 256)
                 not_a_workbook("sheet " + sheet.name + " is larger than the format's 65,536 rows by 256 columns");
             break;
-        case 0x00FD:  // LABELSST
         case 0x0204:  // LABEL
         case 0x00D6:  // RSTRING
+            // libfreexl converts the text as its length says: it must lie
+            // within the record.
+            unicode_fits(r, 6, "text");
+            need(r, 6, "cell");
+            sheet.cells[position(u16(r, 0), u16(r, 2))];
+            break;
+        case 0x00FD:  // LABELSST
         case 0x0006:  // FORMULA
             need(r, 6, "cell");
             sheet.cells[position(u16(r, 0), u16(r, 2))];
@@ -294,6 +318,8 @@ std::optional<RawBook> read_records(const std::string& stream) {
             s.type = static_cast<unsigned char>(r[5]);
             s.name = short_unicode(r, 6);
             book.sheets.push_back(std::move(s));
+        } else if (type == 0x041E) {  // FORMAT: a number format's text
+            unicode_fits(r, 2, "number format");
         } else if (type == 0x003D && book.active_tab == 0) {  // WINDOW1: the first window's active tab
             need(r, 12, "window");
             book.active_tab = u16(r, 10);
@@ -419,11 +445,8 @@ void fill_cell(Cell& cell, const FreeXL_CellValue& v, const RawCell* raw, bool f
     }
 }
 
-}  // namespace
-
-std::unique_ptr<Book> read_xls(const std::string& path) {
-    std::optional<RawBook> raw;
-    if (auto stream = workbook_stream(path)) raw = read_records(*stream);
+// The values through libfreexl, guided by the records when there are some.
+std::unique_ptr<Book> freexl_read(const std::string& path, std::optional<RawBook>& raw) {
     FreeXl xl(path);
     if (xl.info(FREEXL_BIFF_PASSWORD) == FREEXL_BIFF_OBFUSCATED) not_a_workbook("the workbook is protected by a password");
     bool from_1904 = xl.info(FREEXL_BIFF_DATEMODE) == FREEXL_BIFF_DATEMODE_1904;
@@ -476,6 +499,143 @@ std::unique_ptr<Book> read_xls(const std::string& path) {
     }
     if (book->sheets.empty()) not_a_workbook("no worksheet");
     return book;
+}
+
+// ---- the book across a pipe ---------------------------------------------------------
+void put_int(std::string& out, int64_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+void put_text(std::string& out, const std::string& text) {
+    put_int(out, static_cast<int64_t>(text.size()));
+    out += text;
+}
+
+std::string encode(const Book& book) {
+    std::string out;
+    put_int(out, book.active_sheet);
+    put_int(out, static_cast<int64_t>(book.sheets.size()));
+    for (const auto& sheet : book.sheets) {
+        put_text(out, sim::utf8(sheet->name));
+        put_int(out, static_cast<int64_t>(sheet->merges.size()));
+        for (const Rect& m : sheet->merges) {
+            put_int(out, m.r1), put_int(out, m.c1), put_int(out, m.r2), put_int(out, m.c2);
+        }
+        int64_t cells = 0;
+        for (const auto& [r, row] : sheet->rows) cells += static_cast<int64_t>(row.size());
+        put_int(out, cells);
+        for (const auto& [r, row] : sheet->rows)
+            for (const auto& [c, cell] : row) {
+                put_int(out, r), put_int(out, c), put_int(out, cell.kind), put_int(out, cell.has_format);
+                out.append(reinterpret_cast<const char*>(&cell.number), sizeof cell.number);
+                put_text(out, cell.text);
+            }
+    }
+    return out;
+}
+
+class Decoder {
+public:
+    explicit Decoder(const std::string& in) : in_(in) {}
+    int64_t number() {
+        int64_t v = 0;
+        take(&v, sizeof v);
+        return v;
+    }
+    double real() {
+        double v = 0;
+        take(&v, sizeof v);
+        return v;
+    }
+    std::string text() {
+        int64_t n = number();
+        if (n < 0 || static_cast<uint64_t>(n) > in_.size() - at_) bad();
+        std::string t = in_.substr(at_, static_cast<size_t>(n));
+        at_ += static_cast<size_t>(n);
+        return t;
+    }
+
+private:
+    void take(void* to, size_t n) {
+        if (in_.size() - at_ < n) bad();
+        std::memcpy(to, in_.data() + at_, n);
+        at_ += n;
+    }
+    [[noreturn]] static void bad() { not_a_workbook("the workbook cannot be read"); }
+    const std::string& in_;
+    size_t at_ = 0;
+};
+
+std::unique_ptr<Book> decode(const std::string& in) {
+    Decoder d(in);
+    auto book = std::make_unique<Book>();
+    book->active_sheet = static_cast<int>(d.number());
+    for (int64_t i = 0, sheets = d.number(); i < sheets; ++i) {
+        auto sheet = std::make_unique<Sheet>();
+        sheet->name = sim::wide(d.text());
+        for (int64_t m = 0, merges = d.number(); m < merges; ++m) {
+            Rect r;
+            r.r1 = static_cast<int>(d.number()), r.c1 = static_cast<int>(d.number());
+            r.r2 = static_cast<int>(d.number()), r.c2 = static_cast<int>(d.number());
+            sheet->merges.push_back(r);
+        }
+        for (int64_t k = 0, cells = d.number(); k < cells; ++k) {
+            int r = static_cast<int>(d.number()), c = static_cast<int>(d.number());
+            Cell& cell = sheet->at(r, c);
+            cell.kind = static_cast<Cell::Kind>(d.number());
+            cell.has_format = d.number() != 0;
+            cell.number = d.real();
+            cell.text = d.text();
+        }
+        book->sheets.push_back(std::move(sheet));
+    }
+    return book;
+}
+
+}  // namespace
+
+// libfreexl reads and writes past its buffers on some damaged files (found by
+// fuzzing), so it reads in a child process: such a file is refused as Excel
+// refuses it, and the host goes on.
+std::unique_ptr<Book> read_xls(const std::string& path) {
+    std::optional<RawBook> raw;
+    if (auto stream = workbook_stream(path)) raw = read_records(*stream);
+    int fds[2];
+    if (pipe(fds) != 0) not_a_workbook("the workbook cannot be read");
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        not_a_workbook("the workbook cannot be read");
+    }
+    if (child == 0) {
+        close(fds[0]);
+        std::string out;
+        try {
+            out = "B" + encode(*freexl_read(path, raw));
+        } catch (const std::exception& e) {
+            out = std::string("E") + e.what();
+        }
+        for (size_t at = 0; at < out.size();) {
+            ssize_t n = write(fds[1], out.data() + at, out.size() - at);
+            if (n <= 0) _exit(1);
+            at += static_cast<size_t>(n);
+        }
+        _exit(0);  // nothing of the host's is flushed or torn down twice
+    }
+    close(fds[1]);
+    std::string in;
+    char buffer[65536];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        in.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || in.empty()) not_a_workbook("the workbook cannot be read");
+    if (in[0] == 'E') throw ExcelError(kAppDefinedError, in.substr(1));
+    return decode(in.substr(1));
 }
 
 }  // namespace excelsim
