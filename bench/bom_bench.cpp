@@ -18,6 +18,7 @@
 #include "BwTables.h"
 #include "BwVisit.h"
 #include "asmgen.h"
+#include "bench_util.h"
 #include "sim/model.h"
 #include "sim/player.h"
 #include "sim/session.h"
@@ -27,35 +28,19 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using benchutil::StampBuf;
+using benchutil::TempDir;
+
 constexpr int kModels = 2000;
 constexpr int kDepth = 6;
 constexpr int kRepeats = 5;
 
-std::string TempDir(const char* what) {
-    std::string tmpl = (fs::temp_directory_path() / (std::string("bwbench-") + what + "-XXXXXX")).string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary folder");
-    return tmpl;
-}
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-// Notes the time of every transcript line as it is written.
-struct StampBuf : std::streambuf {
-    std::vector<std::pair<std::string, Clock::time_point>> lines;
-    std::string current;
-    int overflow(int c) override {
-        if (c == '\n') {
-            lines.emplace_back(current, Clock::now());
-            current.clear();
-        } else if (c != EOF) {
-            current += static_cast<char>(c);
-        }
-        return c;
-    }
-};
 
 // Seconds from a line starting with `from` (its n-th occurrence) to the next line.
 double Span(const StampBuf& b, const std::string& from, int nth) {

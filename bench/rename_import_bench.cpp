@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "sim/player.h"
 #include "sim/session.h"
 
@@ -25,26 +26,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::string TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "bwbench-rename-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary folder");
-    return tmpl;
-}
+using benchutil::StampBuf;
+using benchutil::TempDir;
 
-// Notes the time of every transcript line as it is written.
-struct StampBuf : std::streambuf {
-    std::vector<std::pair<std::string, Clock::time_point>> lines;
-    std::string current;
-    int overflow(int c) override {
-        if (c == '\n') {
-            lines.emplace_back(current, Clock::now());
-            current.clear();
-        } else if (c != EOF) {
-            current += static_cast<char>(c);
-        }
-        return c;
-    }
-};
+
 
 // Title, labels, then `rows` rows from row 3; a bold empty cell at the last
 // row of the sheet when asked.
@@ -111,7 +96,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty()) sizes = {2000, 4000, 8000, 16000};
 
-    std::string root = TempDir();
+    std::string root = TempDir("rename");
     fs::create_directories(root + "/work");
     fs::create_directories(root + "/profile");
     fs::copy(std::string(BW_BUILD_DIR) + "/plugins/Brasswork5.0C9", root + "/plugin", fs::copy_options::recursive);

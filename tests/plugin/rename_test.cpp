@@ -45,14 +45,7 @@ void Filter(Host& h, const std::string& content) {
 Session Play(Host& h, const std::string& trail) { return h.play("click OK\n" + trail); }
 
 // Rows of the last "show table" of the transcript.
-std::vector<std::string> TableRows(const Session& r) {
-    std::vector<std::string> rows;
-    for (auto& l : r.lines) {
-        if (l.rfind("table mdl_list:", 0) == 0) rows.clear();
-        if (l.rfind("row ", 0) == 0 || l == "rows: none") rows.push_back(l);
-    }
-    return rows;
-}
+std::vector<std::string> TableRows(const Session& r) { return r.table_rows("mdl_list"); }
 
 std::vector<std::string> Of(std::initializer_list<std::string> l) { return l; }
 

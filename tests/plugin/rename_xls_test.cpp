@@ -52,14 +52,7 @@ std::string MakeBooks(const std::string& dir) {
     return bwtest::CommandOutput("/usr/bin/python3 '" + script + "' '" + dir + "'");
 }
 
-std::vector<std::string> TableRows(const Session& r) {
-    std::vector<std::string> rows;
-    for (auto& l : r.lines) {
-        if (l.rfind("table mdl_list:", 0) == 0) rows.clear();
-        if (l.rfind("row ", 0) == 0 || l == "rows: none") rows.push_back(l);
-    }
-    return rows;
-}
+std::vector<std::string> TableRows(const Session& r) { return r.table_rows("mdl_list"); }
 
 Session Import(Host& h, const std::string& file) {
     return h.play("click OK\nopen a.asm\npress BwRename\nclick BwLoadTab\nchoose " + sim::q(h.root + "/" + file) +

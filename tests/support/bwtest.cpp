@@ -39,6 +39,15 @@ std::string Session::text() const {
     return s;
 }
 
+std::vector<std::string> Session::table_rows(const std::string& table) const {
+    std::vector<std::string> rows;
+    for (auto& l : lines) {
+        if (l.rfind("table " + table + ":", 0) == 0) rows.clear();
+        if (l.rfind("row ", 0) == 0 || l == "rows: none") rows.push_back(l);
+    }
+    return rows;
+}
+
 std::vector<std::string> deliverables() { return {"5.0C9", "5.0C3"}; }
 
 std::string CommandOutput(const std::string& command, int* status) {

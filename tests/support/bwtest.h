@@ -21,6 +21,8 @@ struct Session {
     // Lines that contain the text.
     std::vector<std::string> containing(const std::string& text) const;
     std::string text() const;  // the whole transcript, for failure messages
+    // Rows of the last "show table TABLE" ("rows: none" for an empty table).
+    std::vector<std::string> table_rows(const std::string& table) const;
 };
 
 class Host {

@@ -1,0 +1,40 @@
+// What the benchmarks that play trails through the host share: a scratch
+// folder of their own and a transcript that notes when each line came.
+#pragma once
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace benchutil {
+
+using Clock = std::chrono::steady_clock;
+
+inline std::string TempDir(const std::string& what) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / ("bwbench-" + what + "-XXXXXX")).string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary folder");
+    return tmpl;
+}
+
+// Notes the time of every transcript line as it is written.
+struct StampBuf : std::streambuf {
+    std::vector<std::pair<std::string, Clock::time_point>> lines;
+    std::string current;
+    int overflow(int c) override {
+        if (c == '\n') {
+            lines.emplace_back(current, Clock::now());
+            current.clear();
+        } else if (c != EOF) {
+            current += static_cast<char>(c);
+        }
+        return c;
+    }
+};
+
+}  // namespace benchutil
