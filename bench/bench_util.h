@@ -5,12 +5,16 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <ostream>
+#include <sstream>
 #include <filesystem>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "sim/player.h"
 
 namespace benchutil {
 
@@ -36,5 +40,16 @@ struct StampBuf : std::streambuf {
         return c;
     }
 };
+
+// Plays the trail with the host's options, noting each transcript line's time
+// in `buf`; throws when the session fails.
+inline void PlayStamped(const sim::HostOptions& options, const std::string& trail, StampBuf& buf) {
+    std::ostream out(&buf);
+    sim::set_transcript_echo(&out);
+    std::ostringstream err;
+    int status = sim::run_session(options, sim::parse_trail(trail, "bench"), err);
+    sim::set_transcript_echo(nullptr);
+    if (status != 0) throw std::runtime_error("session failed: " + err.str());
+}
 
 }  // namespace benchutil

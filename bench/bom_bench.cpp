@@ -78,12 +78,7 @@ Listing MeasureListings(int components) {
     o.workdir = work;
     o.profile = profile;
     StampBuf buf;
-    std::ostream out(&buf);
-    sim::set_transcript_echo(&out);
-    std::ostringstream err;
-    int status = sim::run_session(o, sim::parse_trail(trail.str(), "bench"), err);
-    sim::set_transcript_echo(nullptr);
-    if (status != 0) throw std::runtime_error("session failed: " + err.str());
+    benchutil::PlayStamped(o, trail.str(), buf);
 
     std::vector<double> indented, summary;
     for (int i = 0; i < kRepeats; ++i) indented.push_back(Span(buf, "> click BwLoadBom", i));

@@ -69,14 +69,10 @@ Result Import(const std::string& root, const std::string& book) {
     o.workdir = work;
     o.profile = profile;
     StampBuf buf;
-    std::ostream out(&buf);
-    sim::set_transcript_echo(&out);
-    std::ostringstream err;
-    std::string trail = "click OK\nopen a.asm\npress BwRename\nclick BwLoadTab\nchoose \"" + book +
-                        "\"\nshow table mdl_list\nclose\n";
-    int status = sim::run_session(o, sim::parse_trail(trail, "bench"), err);
-    sim::set_transcript_echo(nullptr);
-    if (status != 0) throw std::runtime_error("session failed: " + err.str());
+    benchutil::PlayStamped(o,
+                           "click OK\nopen a.asm\npress BwRename\nclick BwLoadTab\nchoose \"" + book +
+                               "\"\nshow table mdl_list\nclose\n",
+                           buf);
     Result r;
     // From the file chosen to the next trail line: the whole import.
     Clock::time_point chosen{};
