@@ -395,6 +395,7 @@ struct ExportRun {
     CString work;  // working directory, with its trailing separator
     std::vector<std::wstring> drawings;  // the run's drawing names: its exports' first names
     CStringArray kept;  // exports kept under another name, relative to the working directory
+    CStringArray missed;  // files not written (relative, by the name each was to take) and drawings skipped
 };
 
 bool CheckOn(const char* button) {
@@ -411,6 +412,26 @@ void MoveTo(const CString& folder, const CString& drawing_name, const CString& f
 }
 
 bool PathTaken(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+// True for an export the host took and whose file is there. Otherwise the
+// file is named among the run's misses by the name it was to take, and the
+// caller moves nothing, so a file an earlier run left at the export path is
+// not passed off as this one.
+bool ExportWritten(ExportRun& run, ProError status, const CString& path, const CString& folder,
+                   const CString& final_name, const wchar_t* ext) {
+    if (status == PRO_TK_NO_ERROR && PathTaken(path)) return true;
+    run.missed.Add((folder + final_name + ext).Mid(run.work.GetLength()));
+    return false;
+}
+
+// A selected drawing that could not be exported in full, by its file name,
+// once.
+void DrawingMissed(ExportRun& run, const CString& d) {
+    CString label = d + L".drw";
+    for (int i = 0; i < run.missed.GetSize(); ++i)
+        if (run.missed[i] == label) return;
+    run.missed.Add(label);
+}
 
 // A name under which no export of the run is first written.
 bool RunNameFree(const ExportRun& run, const CString& name) {
@@ -472,13 +493,15 @@ CString SheetNameCompose(const ExportRun& run, ProDrawing drawing, ProView* view
     return ExportNameCompose(drawing, sheet, owner, name, run.parts, run.separator);
 }
 
-void TwoDExport(Pro2dExportType type, const CString& path, ProDrawing drawing, int sheet) {
+ProError TwoDExport(Pro2dExportType type, const CString& path, ProDrawing drawing, int sheet) {
     Pro2dExportdata data = NULL;
-    if (Pro2dExportdataAlloc(&data) != PRO_TK_NO_ERROR) return;
+    ProError status = Pro2dExportdataAlloc(&data);
+    if (status != PRO_TK_NO_ERROR) return status;
     Pro2dExportdataSheetoptionSet(data, 3);
     Pro2dExportdataModelspacesheetSet(data, sheet);
-    Pro2dExport(type, path, (ProMdl)drawing, data);
+    status = Pro2dExport(type, path, (ProMdl)drawing, data);
     Pro2dExportdataFree(data);
+    return status;
 }
 
 // DWG or DXF of one drawing; false when the drawing's views cannot be
@@ -491,30 +514,34 @@ bool TwoDFilesExport(ExportRun& run, Pro2dExportType type, const wchar_t* folder
         ProConfigoptSet(L"dwg_export_format", L"2000");
     CString folder = FolderMake(run, folder_name);
     int n = 0;
-    ProDrawingSheetsCount(drawing, &n);
+    // Sheets the host will not count give no file of this format.
+    if (ProDrawingSheetsCount(drawing, &n) != PRO_TK_NO_ERROR) DrawingMissed(run, d);
     CString path = folder + d + ext;
     if (n == 1) {
-        TwoDExport(type, path, drawing, 1);
-        MoveTo(folder, d, whole, ext);
+        if (ExportWritten(run, TwoDExport(type, path, drawing, 1), path, folder, whole, ext))
+            MoveTo(folder, d, whole, ext);
     } else if (n >= 2 && !run.multi_sheet) {
         for (int i = 1; i <= n; ++i) {
-            TwoDExport(type, path, drawing, i);
+            ProError status = TwoDExport(type, path, drawing, i);
             CString numbered;
             numbered.Format(L"%s-%d", whole.GetString(), i);
-            MoveToOrKeep(run, folder, d, numbered, ext);
+            if (ExportWritten(run, status, path, folder, numbered, ext)) MoveToOrKeep(run, folder, d, numbered, ext);
         }
     } else if (n >= 2) {
         ProView* views = NULL;
         ProError collected = ProDrawingViewsCollect(drawing, &views);
-        if (collected != PRO_TK_NO_ERROR && collected != PRO_TK_E_NOT_FOUND) return false;
+        if (collected != PRO_TK_NO_ERROR && collected != PRO_TK_E_NOT_FOUND) {
+            DrawingMissed(run, d);
+            return false;
+        }
         int count = 0;
         if (views) ProArraySizeGet(views, &count);
         for (int i = 1; i <= n; ++i) {
             ProDrawingCurrentSheetSet(drawing, i);
             if (count == 0) continue;
             CString name = SheetNameCompose(run, drawing, views, i);
-            TwoDExport(type, path, drawing, i);
-            MoveToOrKeep(run, folder, d, name, ext);
+            if (ExportWritten(run, TwoDExport(type, path, drawing, i), path, folder, name, ext))
+                MoveToOrKeep(run, folder, d, name, ext);
         }
         if (views) ProArrayFree((ProArray*)&views);
     }
@@ -530,7 +557,8 @@ ProError DrawingWindowCreate(const CString& d, int* window) {
 }
 
 // PDF of one drawing; false when a sheet-by-sheet export finds no views
-// (the drawing's STEP and IGES files are then skipped too).
+// (the drawing's STEP and IGES files are then skipped too; views the host
+// would not collect name the drawing among the misses).
 bool PdfExport(ExportRun& run, ProDrawing drawing, const CString& d, const CString& whole) {
     ProPDFOptions options = NULL;
     if (ProPDFoptionsAlloc(&options) != PRO_TK_NO_ERROR) options = NULL;
@@ -547,18 +575,23 @@ bool PdfExport(ExportRun& run, ProDrawing drawing, const CString& d, const CStri
     bool done = true;
     if (n == 1 || !run.multi_sheet) {
         int window = 0;
+        ProError status = PRO_TK_NO_ERROR;
         if (DrawingWindowCreate(d, &window) == PRO_TK_NO_ERROR) {
-            ProPDFExport((ProMdl)drawing, path, options);
+            status = ProPDFExport((ProMdl)drawing, path, options);
             WindowDelete(window);
         } else {
-            ProPDFExport((ProMdl)drawing, path, options);
+            status = ProPDFExport((ProMdl)drawing, path, options);
         }
-        MoveTo(folder, d, whole, L".pdf");
+        if (ExportWritten(run, status, path, folder, whole, L".pdf")) MoveTo(folder, d, whole, L".pdf");
     } else {
         ProView* views = NULL;
         int count = 0;
-        if (ProDrawingViewsCollect(drawing, &views) == PRO_TK_NO_ERROR && views) ProArraySizeGet(views, &count);
-        if (count == 0) {
+        ProError collected = ProDrawingViewsCollect(drawing, &views);
+        if (collected == PRO_TK_NO_ERROR && views) ProArraySizeGet(views, &count);
+        if (collected != PRO_TK_NO_ERROR && collected != PRO_TK_E_NOT_FOUND) {
+            DrawingMissed(run, d);
+            done = false;
+        } else if (count == 0) {
             done = false;
         } else {
             CString profile_source = TextConfigFilePath(L"bwdop.dop");
@@ -574,8 +607,8 @@ bool PdfExport(ExportRun& run, ProDrawing drawing, const CString& d, const CStri
                 }
                 ProDrawingCurrentSheetSet((ProDrawing)shown, i);
                 CopyFileW(profile_source, run.work + L"bwdop.dop", TRUE);
-                ProPDFWithProfileExport(shown, path, L"bwdop");
-                MoveToOrKeep(run, folder, d, name, L".pdf");
+                ProError status = ProPDFWithProfileExport(shown, path, L"bwdop");
+                if (ExportWritten(run, status, path, folder, name, L".pdf")) MoveToOrKeep(run, folder, d, name, L".pdf");
             }
         }
         if (views) ProArrayFree((ProArray*)&views);
@@ -584,23 +617,31 @@ bool PdfExport(ExportRun& run, ProDrawing drawing, const CString& d, const CStri
     return done;
 }
 
-void SolidExport(const ExportRun& run, ProMdl model, ProImportExportFile type, const wchar_t* folder_name,
+void SolidExport(ExportRun& run, ProMdl model, ProImportExportFile type, const wchar_t* folder_name,
                  const wchar_t* ext, const CString& d, const CString& whole) {
     CString folder = FolderMake(run, folder_name);
-    OutputFileWrite(model, folder + d + ext, type);
-    MoveTo(folder, d, whole, ext);
+    CString path = folder + d + ext;
+    if (ExportWritten(run, OutputFileWrite(model, path, type), path, folder, whole, ext)) MoveTo(folder, d, whole, ext);
 }
 
-// One drawing in every chosen format; false when it was skipped.
+// One drawing in every chosen format; false when it was skipped. A drawing
+// that cannot be had, or whose models cannot, is named among the misses.
 bool DrawingExport(ExportRun& run, const CString& d) {
     ProMdl model = NULL;
-    if (ModelRetrieve(d, PRO_DRAWING, &model) != PRO_TK_NO_ERROR) return false;
+    if (ModelRetrieve(d, PRO_DRAWING, &model) != PRO_TK_NO_ERROR) {
+        DrawingMissed(run, d);
+        return false;
+    }
     ProDrawing drawing = (ProDrawing)model;
     ProSolid* solids = NULL;
-    if (ProDrawingSolidsCollect(drawing, &solids) != PRO_TK_NO_ERROR || !solids) return false;
+    if (ProDrawingSolidsCollect(drawing, &solids) != PRO_TK_NO_ERROR || !solids) {
+        DrawingMissed(run, d);
+        return false;
+    }
     int solid_count = 0;
     ProArraySizeGet(solids, &solid_count);
     bool exported = solid_count > 0;
+    if (!exported) DrawingMissed(run, d);
     if (exported) {
         ProMdl first = (ProMdl)solids[0];
         CString whole = ExportNameCompose(drawing, 1, first, d, run.parts, run.separator);
@@ -653,10 +694,14 @@ void BwExportApplyAction(char*, char*, ProAppData) {
         if (!DrawingExport(run, names[p].c_str())) continue;
         if (p % 15 == 0) ProMdlEraseNotDisplayed();
     }
-    MessageText = L"\t工程图批量导出已完成";
-    if (run.kept.GetSize() > 0)
-        MessageText += L"\n以下文件的名称已被占用，已另存为：\n" + MessageListLines(run.kept);
-    MessageText += CString(L"|") + BwCommunityLine + L"\t";
+    CString kept;
+    if (run.kept.GetSize() > 0) kept = L"\n以下文件的名称已被占用，已另存为：\n" + MessageListLines(run.kept);
+    // Anything not written takes the place of the success text; the files
+    // kept under other names are still told.
+    if (run.missed.GetSize() > 0)
+        MessageText = L"\t以下工程图或文件未能导出：\n" + MessageListLines(run.missed) + kept + L"\t";
+    else
+        MessageText = L"\t工程图批量导出已完成" + kept + L"|" + BwCommunityLine + L"\t";
     ProductMessageBox(MessageText);
 }
 

@@ -10,6 +10,7 @@
 #include <ProMdl.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Brasswork.h"
 #include "BwDrawings.h"
@@ -23,6 +24,7 @@ const wchar_t* const kNoDrawings = L"当前工作目录下无工程图";
 const wchar_t* const kScaleHeading = L"以下工程图中存在主视图比例与页面比例不符，请检查：";
 const wchar_t* const kScaleAllClear = L"当前工作目录中工程图已检查完毕，不存在主视图比例与页面比例不符情况。";
 const wchar_t* const kFormatsReplaced = L"当前工作目录中工程图图框已批量替换完毕！";
+const wchar_t* const kFormatsMissed = L"以下工程图图框未能替换";
 // The format chosen cannot be had by its name: no drawing is touched.
 const wchar_t* const kFormatNotRetrieved = L"新图框无法检索，工程图未作更改。";
 const double kScaleTolerance = 1e-7;
@@ -55,26 +57,31 @@ void DrawingListFree(DrawingList& list) {
     list.count = 0;
 }
 
-// The listed drawing and its views; false (nothing to free) when the drawing
-// cannot be had or shows no view: such drawings are passed over.
-bool DrawingOpen(const wchar_t* path, ProDrawing* drawing, ProView** views, int* view_count) {
+// The listed drawing and its views (the caller frees them). Otherwise
+// nothing to free: PRO_TK_E_NOT_FOUND when the drawing shows no view, another
+// status when it or its views cannot be had.
+ProError DrawingOpen(const wchar_t* path, ProDrawing* drawing, ProView** views, int* view_count) {
     ProMdlName name = {0};
-    if (FileNameGet(path, name) != PRO_TK_NO_ERROR) return false;
-    if (ModelRetrieve(name, PRO_DRAWING, drawing) != PRO_TK_NO_ERROR) return false;
+    ProError status = FileNameGet(path, name);
+    if (status == PRO_TK_NO_ERROR) status = ModelRetrieve(name, PRO_DRAWING, drawing);
+    if (status != PRO_TK_NO_ERROR) return status == PRO_TK_E_NOT_FOUND ? PRO_TK_GENERAL_ERROR : status;
     *views = NULL;
-    if (ProDrawingViewsCollect(*drawing, views) != PRO_TK_NO_ERROR || !*views) return false;
+    status = ProDrawingViewsCollect(*drawing, views);
+    if (status != PRO_TK_NO_ERROR) return status;
     *view_count = 0;
-    ProArraySizeGet(*views, view_count);
+    if (*views) ProArraySizeGet(*views, view_count);
     if (*view_count <= 0) {
-        ProArrayFree(reinterpret_cast<ProArray*>(views));
-        return false;
+        if (*views) ProArrayFree(reinterpret_cast<ProArray*>(views));
+        return PRO_TK_E_NOT_FOUND;
     }
-    return true;
+    return PRO_TK_NO_ERROR;
 }
 
-void FormatTablesDelete(ProDrawing drawing, int sheet) {
+// The tables on the sheet that came with its format.
+std::vector<ProDwgtable> FormatTablesGet(ProDrawing drawing, int sheet) {
+    std::vector<ProDwgtable> found;
     ProDwgtable* tables = NULL;
-    if (ProDrawingTablesCollect(drawing, &tables) != PRO_TK_NO_ERROR || !tables) return;
+    if (ProDrawingTablesCollect(drawing, &tables) != PRO_TK_NO_ERROR || !tables) return found;
     int count = 0;
     ProArraySizeGet(tables, &count);
     for (int i = 0; i < count; ++i) {
@@ -82,9 +89,51 @@ void FormatTablesDelete(ProDrawing drawing, int sheet) {
         int table_sheet = 0;
         ProDwgtableIsFromFormat(&tables[i], &from_format);
         ProDwgtableSegSheetGet(&tables[i], -1, &table_sheet);
-        if (from_format == PRO_B_TRUE && table_sheet == sheet) ProDwgtableDelete(&tables[i], 1);
+        if (from_format == PRO_B_TRUE && table_sheet == sheet) found.push_back(tables[i]);
     }
     ProArrayFree(reinterpret_cast<ProArray*>(&tables));
+    return found;
+}
+
+// The new format goes on before any table is touched, so a format the host
+// refuses leaves the sheet's title block where it was. The old format's
+// tables are then deleted, those the host has not taken away with it; false
+// when the format or a deletion is refused.
+bool SheetFormatReplace(ProDrawing drawing, int sheet, ProSolid model, ProMdl format) {
+    std::vector<ProDwgtable> old_tables = FormatTablesGet(drawing, sheet);
+    if (ProDrawingFormatAdd(drawing, sheet, model, format, 0) != PRO_TK_NO_ERROR) return false;
+    for (ProDwgtable& table : old_tables) {
+        ProBoolean from_format = PRO_B_FALSE;
+        if (ProDwgtableIsFromFormat(&table, &from_format) != PRO_TK_NO_ERROR) continue;
+        if (ProDwgtableDelete(&table, 1) != PRO_TK_NO_ERROR) return false;
+    }
+    return true;
+}
+
+// Every sheet of the drawing with the new format; false at the first sheet
+// that cannot have it (the drawing is then not to be saved).
+bool DrawingFormatReplace(ProDrawing drawing, ProView* views, int view_count, ProMdl format) {
+    // A sheet without views keeps the model of the sheet before; before
+    // any, the model of the drawing's first view.
+    ProSolid model = NULL;
+    ProDrawingViewSolidGet(drawing, views[0], &model);
+    int sheets = 0;
+    if (ProDrawingSheetsCount(drawing, &sheets) != PRO_TK_NO_ERROR) return false;
+    for (int j = 1; j <= sheets; ++j) {
+        ProDrawingCurrentSheetSet(drawing, j);
+        for (int k = 0; k < view_count; ++k) {
+            int view_sheet = 0;
+            ProDrawingViewSheetGet(drawing, views[k], &view_sheet);
+            if (view_sheet == j) {
+                ProSolid view_model = NULL;
+                if (ProDrawingViewSolidGet(drawing, views[k], &view_model) == PRO_TK_NO_ERROR) model = view_model;
+                break;
+            }
+        }
+        ProDrawingCurrentsolidSet(drawing, model);
+        if (!SheetFormatReplace(drawing, j, model, format)) return false;
+    }
+    return true;
 }
 
 void BwFrmReplaceActAction(char* dialog, char* component, ProAppData data) {
@@ -120,37 +169,29 @@ void BwFrmReplaceActAction(char* dialog, char* component, ProAppData data) {
         return;
     }
 
+    // Drawings without views are passed over; any other drawing that does
+    // not end with the new format saved is named in the end.
+    CStringArray missed;
     for (int i = 0; i < list.count; ++i) {
         ProDrawing drawing = NULL;
         ProView* views = NULL;
         int view_count = 0;
-        if (!DrawingOpen(list.files[i], &drawing, &views, &view_count)) continue;
-        // A sheet without views keeps the model of the sheet before; before
-        // any, the model of the drawing's first view.
-        ProSolid model = NULL;
-        ProDrawingViewSolidGet(drawing, views[0], &model);
-        int sheets = 0;
-        ProDrawingSheetsCount(drawing, &sheets);
-        for (int j = 1; j <= sheets; ++j) {
-            ProDrawingCurrentSheetSet(drawing, j);
-            for (int k = 0; k < view_count; ++k) {
-                int view_sheet = 0;
-                ProDrawingViewSheetGet(drawing, views[k], &view_sheet);
-                if (view_sheet == j) {
-                    ProSolid view_model = NULL;
-                    if (ProDrawingViewSolidGet(drawing, views[k], &view_model) == PRO_TK_NO_ERROR) model = view_model;
-                    break;
-                }
-            }
-            ProDrawingCurrentsolidSet(drawing, model);
-            FormatTablesDelete(drawing, j);
-            ProDrawingFormatAdd(drawing, j, model, format, 0);
+        ProError opened = DrawingOpen(list.files[i], &drawing, &views, &view_count);
+        if (opened == PRO_TK_E_NOT_FOUND) continue;
+        bool replaced = opened == PRO_TK_NO_ERROR && DrawingFormatReplace(drawing, views, view_count, format) &&
+                        ProMdlSave(drawing) == PRO_TK_NO_ERROR;
+        if (opened == PRO_TK_NO_ERROR) ProArrayFree(reinterpret_cast<ProArray*>(&views));
+        if (!replaced) {
+            ProMdlName name = {0};
+            missed.Add(FileNameGet(list.files[i], name) == PRO_TK_NO_ERROR ? CString(name) + L".drw"
+                                                                          : CString(list.files[i]));
         }
-        ProMdlSave(drawing);
-        ProArrayFree(reinterpret_cast<ProArray*>(&views));
     }
     DrawingListFree(list);
-    ProductMessageBox(kFormatsReplaced);
+    if (missed.GetSize() > 0)
+        MissedListBox(kFormatsMissed, missed);
+    else
+        ProductMessageBox(kFormatsReplaced);
 }
 
 }  // namespace
@@ -203,7 +244,7 @@ BW_ACTION(BwDrwScaleCheckAction) {
         ProDrawing drawing = NULL;
         ProView* views = NULL;
         int view_count = 0;
-        if (!DrawingOpen(list.files[i], &drawing, &views, &view_count)) continue;
+        if (DrawingOpen(list.files[i], &drawing, &views, &view_count) != PRO_TK_NO_ERROR) continue;
         ProName name = {0};
         ProMdlNameGet(drawing, name);
         int sheets = 0;

@@ -16,46 +16,61 @@ struct ExportCommand {
     const wchar_t* chooser_title;
     const wchar_t* extension;
     const wchar_t* done;
+    const wchar_t* missed;  // heading of the models not written
 };
 
 const ExportCommand kExports[] = {
-    {L"此功能仅组件/制造环境可用！", L"请选择igs导出目录", L".igs", L"\tIGS批量导出操作已完成|"},
-    {L"此功能仅组件/模具环境可用！", L"请选择sat文件导出目录", L".sat", L"\t批量导出为sat操作已完成|"},
-    {L"此功能仅组件/制造环境可用！", L"请选择stp导出目录", L".stp", L"\tstp批量导出操作已完成|"},
+    {L"此功能仅组件/制造环境可用！", L"请选择igs导出目录", L".igs", L"\tIGS批量导出操作已完成|", L"以下模型未能导出为igs"},
+    {L"此功能仅组件/模具环境可用！", L"请选择sat文件导出目录", L".sat", L"\t批量导出为sat操作已完成|",
+     L"以下模型未能导出为sat"},
+    {L"此功能仅组件/制造环境可用！", L"请选择stp导出目录", L".stp", L"\tstp批量导出操作已完成|", L"以下模型未能导出为stp"},
 };
 
 struct IgesOptions {
     ProBoolean datums = PRO_B_FALSE, blanked = PRO_B_FALSE, facetted = PRO_B_FALSE;
 };
 
-// FALSE, after its plain message, when the export records of the model
-// cannot be made: nothing is written for it.
-BOOL WriteModel(ExportKind kind, ProMdl model, const IgesOptions& iges) {
+enum WriteResult { kWritten, kNotWritten, kStopped };
+
+// kStopped, after its plain message, when the export records of the model
+// cannot be made: nothing more is written. A write the host refuses, or one
+// that leaves no file in the folder, is kNotWritten.
+WriteResult WriteModel(ExportKind kind, ProMdl model, const IgesOptions& iges, const CString& folder) {
     ProName name = {0};
     ProMdlNameGet(model, name);
     CString file = CString(name) + kExports[kind].extension;
+    ProError status = PRO_TK_NO_ERROR;
     if (kind == kIges) {
         ProOutputInclusion inclusion = NULL;
         ProOutputLayerOptions layers = NULL;
         if (ProOutputInclusionAlloc(&inclusion) != PRO_TK_NO_ERROR || !inclusion) {
             AfxMessageBox(L"ProOutputInclusion Alloc error");
-            return FALSE;
+            return kStopped;
         }
         ProOutputInclusionFlagsSet(inclusion, iges.datums, iges.blanked, iges.facetted);
         if (ProOutputLayerOptionsAlloc(&layers) != PRO_TK_NO_ERROR || !layers) {
             ProOutputInclusionFree(inclusion);
             AfxMessageBox(L"ProOutputLayerOptions Alloc error");
-            return FALSE;
+            return kStopped;
         }
         ProOutputLayerOptionsAutoidSet(layers, PRO_B_TRUE);
-        ProIntf3DFileWrite(model, PRO_INTF_EXPORT_IGES, file, 2, NULL, NULL, inclusion, layers);
+        status = ProIntf3DFileWrite(model, PRO_INTF_EXPORT_IGES, file, 2, NULL, NULL, inclusion, layers);
         ProOutputInclusionFree(inclusion);
         ProOutputLayerOptionsFree(layers);
-        return TRUE;
+    } else {
+        ProImportExportFile type = kind == kSat ? PRO_SAT_FILE : PRO_STEP_FILE;
+        status = OutputFileWrite(model, file, type);
     }
-    ProImportExportFile type = kind == kSat ? PRO_SAT_FILE : PRO_STEP_FILE;
-    OutputFileWrite(model, file, type);
-    return TRUE;
+    if (status != PRO_TK_NO_ERROR || GetFileAttributesW(folder + file) == INVALID_FILE_ATTRIBUTES) return kNotWritten;
+    return kWritten;
+}
+
+// The model as its file names it: "BOLT.PRT".
+CString ModelLabel(ProMdl model) {
+    ProMdlName name = {0};
+    ProMdlExtension extension = {0};
+    ModelNameAndExtension(model, name, extension);
+    return CString(name) + L"." + extension;
 }
 
 void ExportRun(ExportKind kind, const IgesOptions& iges) {
@@ -92,16 +107,23 @@ void ExportRun(ExportKind kind, const IgesOptions& iges) {
                       (ProFeatureFilterAction)ComponentFeatureFilter, &components);
     DistinctModelListMake(assembly, components, models);
     AsmcompArrayFree(&components);
-    BOOL written = TRUE;
+    ProPath inside = {0};
+    ProDirectoryCurrentGet(inside);
+    CStringArray missed;
     for (ProMdl model : models) {
-        if (!WriteModel(kind, model, iges)) {
-            written = FALSE;
-            break;
+        WriteResult result = WriteModel(kind, model, iges, CString(inside));
+        if (result == kStopped) {
+            ProDirectoryChange(saved);
+            return;
         }
+        if (result == kNotWritten) missed.Add(ModelLabel(model));
     }
 
     ProDirectoryChange(saved);
-    if (written) ProductMessageBox(CString(command.done) + BwCommunityLine + L"\t");
+    if (missed.GetSize() > 0)
+        MissedListBox(command.missed, missed);
+    else
+        ProductMessageBox(CString(command.done) + BwCommunityLine + L"\t");
 }
 
 void IgsExportApplyAction(char* dialog, char* /*component*/, ProAppData /*appdata*/) {

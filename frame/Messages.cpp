@@ -30,6 +30,10 @@ CString MessageListLines(const CStringArray& items) {
     return lines;
 }
 
+void MissedListBox(const wchar_t* header, const CStringArray& missed) {
+    ProductMessageBox(L"\t" + CString(header) + L"：\n" + MessageListLines(missed) + L"\t");
+}
+
 BOOL PromptNameRead(wchar_t* text) {
     wmemset(text, 0, PRO_LINE_SIZE);
     // Only an answer goes on: a host that keeps failing the read would

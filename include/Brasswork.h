@@ -81,6 +81,9 @@ void ProductMessageBox(const wchar_t* text);
 void ProductMessageBox(const wchar_t* text, const wchar_t* caption);
 // Items of a message one a line; past twenty, the count of all.
 CString MessageListLines(const CStringArray& items);
+// What a batch tool could not do, in the product box:
+// "\t" + header + "：\n" + the items one a line + "\t".
+void MissedListBox(const wchar_t* header, const CStringArray& missed);
 
 // ---- dialog helpers ----------------------------------------------------
 // The first selected button of a radio group; empty when none.

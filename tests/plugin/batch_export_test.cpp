@@ -320,6 +320,98 @@ TEST_P(BatchExport, TakenSheetNamesKeepEverySheet) {
     }
 }
 
+// A file the host refuses or does not write, and a drawing that cannot be
+// had, are named in the end instead of the success text; nothing else is
+// claimed and nothing left from an earlier run is moved in their place.
+TEST_P(BatchExport, WhatIsNotWrittenIsNamed) {
+    // The older toolkit writes STEP and IGES through the older call.
+    const std::string writer = GetParam() == "5.0C3" ? "ProOutputFileWrite" : "ProOutputFileMdlnameWrite";
+    struct Case {
+        const char* name;
+        std::string fail;    // refused call and status
+        const char* rows;    // a = 1, b = 2, m = 3
+        std::vector<std::string> checks;  // check buttons turned on
+        std::vector<std::string> files;  // format folders as listed afterwards
+        const char* missed;  // lines of the final box
+    };
+    const Case cases[] = {
+        {"DWG refused", "Pro2dExport -1", "1", {"DWGCheck"}, {"DWG\": a.dwg"}, "DWG\\\\a_A3.dwg"},
+        {"DXF said written, nothing there", "Pro2dExport 0", "1", {"DXFCheck"}, {"DXF\":"}, "DXF\\\\a_A3.dxf"},
+        {"export data refused", "Pro2dExportdataAlloc -1", "2", {"DXFCheck"}, {"DXF\":"},
+         "DXF\\\\b_A1-1.dxf\\nDXF\\\\b_A1-2.dxf\\nDXF\\\\b_A1-3.dxf"},
+        {"PDF refused", "ProPDFExport -1", "1 2", {"PDFCheck"}, {"PDF\":"}, "PDF\\\\a_A3.pdf\\nPDF\\\\b_A1.pdf"},
+        {"PDF by sheet refused", "ProPDFWithProfileExport -1", "3", {"PDFCheck", "MultiSheetCheck"}, {"PDF\":"},
+         "PDF\\\\A_A1.pdf\\nPDF\\\\B_A2.pdf\\nPDF\\\\A_A3.pdf"},
+        {"STEP and IGES refused", writer + " -1", "1", {"STPCheck", "IGSCheck"}, {"STP\":", "IGS\":"},
+         "STP\\\\a_A3.stp\\nIGS\\\\a_A3.igs"},
+        {"models refused", "ProDrawingSolidsCollect -1", "1 2", {"DWGCheck"}, {"DWG\": a.dwg"}, "a.drw\\nb.drw"},
+        {"sheets not counted", "ProDrawingSheetsCount -1", "1", {"DWGCheck", "DXFCheck"},
+         {"DWG\": a.dwg", "DXF\":"}, "a.drw"},
+        {"views refused", "ProDrawingViewsCollect -1", "3", {"DWGCheck", "STPCheck", "MultiSheetCheck"},
+         {"DWG\": a.dwg"}, "m.drw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        Shop(h);
+        h.write("work/m.drw.1", ThreeSheets({"A.PRT", "B.PRT", "A.PRT"}));
+        // Left by an earlier run whose move failed: a refused export does not
+        // move it in place of its own file.
+        h.write("work/DWG/a.dwg", "DWG export of A.DRW views 0\n");
+        Ini(h, "", "图纸名称,sheetsize", "_");
+        // Set before the dialog opens: it waits for its own events only.
+        std::string trail = "fail " + c.fail + "\npress BwExport\nrows drw_list " + std::string(c.rows) + "\n";
+        for (const std::string& check : c.checks) trail += "check " + check + " on\n";
+        trail += "click ApplyBt\nclose\n";
+        for (const char* folder : {"DWG", "DXF", "PDF", "STP", "IGS"}) trail += std::string("show files ") + folder + "\n";
+        Session r = Start(h, trail);
+        ASSERT_EQ(r.status, 0) << r.text();
+        std::vector<std::string> expected_boxes = {
+            "box product \"\\t以下工程图或文件未能导出：\\n" + std::string(c.missed) + "\\t\" caption \"Brasswork 设计工具\""};
+        EXPECT_EQ(r.starting("box "), expected_boxes) << r.text();
+        for (const std::string& f : c.files) EXPECT_TRUE(r.has("files \"" + f)) << f << "\n" << r.text();
+        EXPECT_EQ(h.read("work/DWG/a.dwg"), "DWG export of A.DRW views 0\n");
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
+// What was written is moved as before; only what was not is named.
+TEST_P(BatchExport, OneDrawingNotWrittenLeavesTheOthersDone) {
+    Host h(GetParam());
+    Shop(h);
+    h.write("work/DWG/b.dwg/.keep", "");  // b's DWG cannot be written
+    Ini(h, "", "图纸名称,sheetsize", "_");
+    Session r = Start(h, "press BwExport\nrows drw_list 1 2\ncheck DWGCheck on\nclick ApplyBt\nclose\nshow files DWG\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("files \"DWG\": a_A3.dwg b.dwg/")) << r.text();
+    EXPECT_EQ(r.starting("box "),
+              std::vector<std::string>{"box product \"\\t以下工程图或文件未能导出：\\nDWG\\\\b_A1-1.dwg\\n"
+                                       "DWG\\\\b_A1-2.dwg\\nDWG\\\\b_A1-3.dwg\\t\" caption \"Brasswork 设计工具\""})
+        << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+// Files kept under another name are still told when something is missing.
+TEST_P(BatchExport, MissingAndKeptFilesAreBothTold) {
+    const std::string writer = GetParam() == "5.0C3" ? "ProOutputFileWrite" : "ProOutputFileMdlnameWrite";
+    Host h(GetParam());
+    Shop(h);
+    // x and y compose the same sheet names; the listing is a, b, x, y.
+    h.write("work/x.drw.1", ThreeSheets({"A.PRT", "A.PRT", "A.PRT"}));
+    h.write("work/y.drw.1", ThreeSheets({"A.PRT", "A.PRT", "A.PRT"}));
+    Ini(h, "", "图纸名称,sheetsize", "_");
+    Session r = Start(h, "fail " + writer + " -1\npress BwExport\nrows drw_list 3 4\ncheck DWGCheck on\n"
+                         "check STPCheck on\ncheck MultiSheetCheck on\nclick ApplyBt\nclose\nshow files STP\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("files \"STP\":")) << r.text();
+    EXPECT_EQ(r.starting("box "),
+              std::vector<std::string>{"box product \"\\t以下工程图或文件未能导出：\\nSTP\\\\x_A1.stp\\nSTP\\\\y_A1.stp"
+                                       "\\n以下文件的名称已被占用，已另存为：\\nDWG\\\\A_A1(2).dwg\\nDWG\\\\A_A2(2).dwg\\n"
+                                       "DWG\\\\A_A3(2).dwg\\t\" caption \"Brasswork 设计工具\""})
+        << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
 INSTANTIATE_TEST_SUITE_P(Deliverables, BatchExport, ::testing::ValuesIn(bwtest::deliverables()));
 
 }  // namespace

@@ -275,6 +275,68 @@ TEST_P(FrmReplace, StopsWithoutChangesWhenThereIsNothingToDo) {
     }
 }
 
+// A drawing that cannot have the new format keeps its tables, is not saved
+// and is named in the end; the others are replaced as before.
+TEST_P(FrmReplace, DrawingsNotReplacedKeepTheirFileAndAreNamed) {
+    struct Case {
+        const char* name;
+        const char* fail;  // refused call and status; "" none
+        bool unreadable;   // an unreadable f.drw beside D and E
+        bool d_saved;
+        const char* missed;  // lines of the final box
+    };
+    const Case cases[] = {
+        {"format refused", "ProDrawingFormatAdd -1", false, false, "d.drw"},
+        {"save refused", "ProMdlSave -1", false, false, "d.drw"},
+        {"views refused: no drawing can be judged", "ProDrawingViewsCollect -1", false, false, "d.drw\\ne.drw"},
+        {"a drawing that cannot be read", "", true, true, "f.drw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        Solids(h);
+        ReplaceDrawings(h);
+        if (c.unreadable) h.write("work/f.drw.1", "not json");
+        const std::string before = h.read("work/d.drw.1");
+        std::string fail = *c.fail ? std::string("fail ") + c.fail + "\n" : "";
+        Session r = h.play("click OK\n" + fail + "press BwFrmReplace\nclick BwFrmReplaceAct\nchoose " + h.root +
+                           "/src/new_frm.frm\nclose\nshow drawing D.DRW\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(r.starting("box "), std::vector<std::string>{Box(std::string("\\t以下工程图图框未能替换：\\n") +
+                                                                   c.missed + "\\t")})
+            << r.text();
+        EXPECT_EQ(h.read("work/d.drw.1"), before);
+        EXPECT_EQ(h.exists("work/d.drw.2"), c.d_saved) << r.text();
+        if (std::string(c.fail) == "ProDrawingFormatAdd -1") {
+            // In session too: the old format and every table stay.
+            for (const char* line : {"sheet 1 size A4 format OLD", "sheet 2 size A4 format OLD",
+                                     "table 1 sheet 1 from-format", "table 2 sheet 2 from-format", "table 3 sheet 1"})
+                EXPECT_TRUE(r.has(line)) << line << "\n" << r.text();
+        }
+        NoLeak(r);
+    }
+}
+
+// The old format's table has the drawing's highest id: the new format's
+// tables, added after it is gone, stay.
+TEST_P(FrmReplace, TheNewFormatKeepsItsTables) {
+    Host h(GetParam());
+    Solids(h);
+    h.write("work/g.drw.1",
+            "{\"sheets\":[{\"size\":\"A4\",\"format\":\"OLD\"}],\"models\":[\"P.PRT\"],"
+            "\"tables\":[{\"id\":2,\"sheet\":1,\"from_format\":true}],"
+            "\"views\":[{\"id\":1,\"sheet\":1,\"model\":\"P.PRT\"}]}");
+    h.write("src/new_frm.frm", "{\"size\":\"A2\",\"tables\":[{\"id\":1},{\"id\":2}]}");
+    Session r = h.play("click OK\npress BwFrmReplace\nclick BwFrmReplaceAct\nchoose " + h.root +
+                       "/src/new_frm.frm\nclose\nshow drawing G.DRW\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("sheet 1 size A2 format NEW_FRM")) << r.text();
+    EXPECT_EQ(r.containing("sheet 1 from-format").size(), 2u) << r.text();
+    EXPECT_FALSE(r.has("table 2 sheet 1 from-format")) << r.text();
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>{kReplaced}) << r.text();
+    NoLeak(r);
+}
+
 INSTANTIATE_TEST_SUITE_P(Deliverables, FrmReplace, ::testing::ValuesIn(bwtest::deliverables()));
 
 }  // namespace

@@ -137,6 +137,63 @@ TEST_P(ModelExport, FailuresWriteNothingAndSaySo) {
     }
 }
 
+// A model the writer refuses, or one it says it wrote but left no file of,
+// is named in the end instead of the success text; the others are written.
+TEST_P(ModelExport, ModelsNotWrittenAreNamed) {
+    // The older toolkit writes SAT and STEP through the older call.
+    const std::string writer = GetParam() == "5.0C3" ? "ProOutputFileWrite" : "ProOutputFileMdlnameWrite";
+    struct Case {
+        const char* name;
+        const Kind& kind;
+        std::string fail;     // "" nothing refused
+        bool q_blocked;       // out/Q.<ext> is a folder: Q alone cannot be written
+        std::string written;  // files in out besides .keep
+        std::vector<std::string> missed;  // empty: the success box
+    };
+    const Case cases[] = {
+        {"nothing refused", kKinds[2], "", false, "A.stp P.stp Q.stp S.stp", {}},
+        {"IGES writer refused", kKinds[0], "ProIntf3DFileWrite -1", false, "", {"A.ASM", "P.PRT", "Q.PRT", "S.ASM"}},
+        {"SAT writer refused", kKinds[1], writer + " -1", false, "", {"A.ASM", "P.PRT", "Q.PRT", "S.ASM"}},
+        {"STEP writer refused", kKinds[2], writer + " -15", false, "", {"A.ASM", "P.PRT", "Q.PRT", "S.ASM"}},
+        {"STEP writer says done, writes nothing", kKinds[2], writer + " 0", false, "", {"A.ASM", "P.PRT", "Q.PRT",
+                                                                                        "S.ASM"}},
+        {"one IGES file cannot be written", kKinds[0], "", true, "A.igs P.igs Q.igs/ S.igs", {"Q.PRT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        Models(h);
+        if (c.q_blocked) h.write(std::string("work/out/Q.") + c.kind.extension + "/.keep", "");
+        std::string fail = c.fail.empty() ? "" : "fail " + c.fail + "\n";
+        Session r = h.play(std::string("click OK\nopen a.asm\nshow workdir\n") + fail + "press " + c.kind.command +
+                           "\n" + c.kind.answer + "choose out\n" + Close(c.kind) + "show workdir\nshow files out\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.has("files \"out\": .keep" + (c.written.empty() ? "" : " " + c.written))) << r.text();
+        auto boxes = r.starting("box ");
+        ASSERT_EQ(boxes.size(), 1u) << r.text();
+        if (c.missed.empty()) {
+            EXPECT_EQ(boxes[0], std::string("box product \"") + c.kind.done + "欢迎加入 Brasswork 用户交流群\\t\" caption "
+                                "\"Brasswork 设计工具\"");
+        } else {
+            // One model a line in the order written; which order that is
+            // is the host's, so each is looked for.
+            std::string heading = std::string("box product \"\\t以下模型未能导出为") + c.kind.extension + "：\\n";
+            EXPECT_EQ(boxes[0].rfind(heading, 0), 0u) << boxes[0];
+            EXPECT_EQ(boxes[0].find("完成"), std::string::npos) << boxes[0];
+            std::string body = boxes[0].substr(heading.size());
+            size_t lines = 1;
+            for (size_t at = body.find("\\n"); at != std::string::npos; at = body.find("\\n", at + 1)) ++lines;
+            EXPECT_EQ(lines, c.missed.size()) << boxes[0];
+            for (const std::string& m : c.missed) EXPECT_NE(body.find(m), std::string::npos) << m << "\n" << boxes[0];
+            EXPECT_NE(boxes[0].find("\\t\" caption \"Brasswork 设计工具\""), std::string::npos) << boxes[0];
+        }
+        auto dirs = r.starting("workdir ");
+        ASSERT_EQ(dirs.size(), 2u);
+        EXPECT_EQ(dirs[0], dirs[1]);
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, ModelExport, ::testing::ValuesIn(bwtest::deliverables()));
 
 }  // namespace

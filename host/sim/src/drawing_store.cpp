@@ -446,14 +446,17 @@ int drawing_format_add(ProMdl drawing, int sheet, ProMdl model, ProMdl format) {
     s.format = utf8(model_of(format)->name);
     if (!f->size.empty()) s.size = f->size;
 
-    // The old format's tables on this sheet give way to the new format's.
+    // The old format's tables on this sheet give way to the new format's,
+    // whose ids are none the drawing had: a handle to a removed table never
+    // names a new one.
+    int id = next_item_id(*d);
     auto& tables = d->tables;
     tables.erase(std::remove_if(tables.begin(), tables.end(),
                                 [&](const DrawingTable& t) { return t.from_format && t.sheet == sheet; }),
                  tables.end());
     for (size_t i = 0; i < f->tables.size(); ++i) {
         DrawingTable t;
-        t.id = next_item_id(*d);
+        t.id = id++;
         t.sheet = sheet;
         t.from_format = true;
         tables.push_back(std::move(t));
