@@ -30,6 +30,17 @@ CString MessageListLines(const CStringArray& items) {
     return lines;
 }
 
+void MissedAdd(CStringArray& missed, const CString& name) {
+    for (int i = 0; i < missed.GetSize(); ++i)
+        if (missed[i] == name) return;
+    missed.Add(name);
+}
+
+void MissedListBox(const wchar_t* header, const CStringArray& missed) {
+    MessageText = L"\t" + CString(header) + L"：\n" + MessageListLines(missed) + L"\t";
+    ProductMessageBox(MessageText);
+}
+
 BOOL PromptNameRead(wchar_t* text) {
     wmemset(text, 0, PRO_LINE_SIZE);
     // Only an answer goes on: a host that keeps failing the read would

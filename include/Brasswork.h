@@ -81,6 +81,11 @@ void ProductMessageBox(const wchar_t* text);
 void ProductMessageBox(const wchar_t* text, const wchar_t* caption);
 // Items of a message one a line; past twenty, the count of all.
 CString MessageListLines(const CStringArray& items);
+// Adds the name to what a batch tool could not do, unless it is there.
+void MissedAdd(CStringArray& missed, const CString& name);
+// What a batch tool could not do, in the product box: "\tHEADER：\n", the
+// names one a line (MessageListLines), "\t".
+void MissedListBox(const wchar_t* header, const CStringArray& missed);
 
 // ---- dialog helpers ----------------------------------------------------
 // The first selected button of a radio group; empty when none.
