@@ -30,8 +30,15 @@ CString MessageListLines(const CStringArray& items) {
     return lines;
 }
 
+void MissedAdd(CStringArray& missed, const CString& name) {
+    for (int i = 0; i < missed.GetSize(); ++i)
+        if (missed[i] == name) return;
+    missed.Add(name);
+}
+
 void MissedListBox(const wchar_t* header, const CStringArray& missed) {
-    ProductMessageBox(L"\t" + CString(header) + L"：\n" + MessageListLines(missed) + L"\t");
+    MessageText = L"\t" + CString(header) + L"：\n" + MessageListLines(missed) + L"\t";
+    ProductMessageBox(MessageText);
 }
 
 BOOL PromptNameRead(wchar_t* text) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "BwLevel.h"
 #include "BwVisit.h"
 
 ProError AsmcompArrayAlloc(AsmcompArray* array) {
@@ -119,4 +120,11 @@ ProError CurrentModelGet(ProMdl* used, ProMdlType* type) {
     ProError status = ProMdlCurrentGet(&current);
     if (status != PRO_TK_NO_ERROR) return status;
     return MfgAssemblyReplace(current, used, type);
+}
+
+CString ModelLabel(ProMdl model) {
+    ProMdlName name = {0};
+    ProMdlExtension extension = {0};
+    ModelNameAndExtension(model, name, extension);
+    return CString(name) + L"." + extension;
 }

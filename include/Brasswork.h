@@ -81,8 +81,10 @@ void ProductMessageBox(const wchar_t* text);
 void ProductMessageBox(const wchar_t* text, const wchar_t* caption);
 // Items of a message one a line; past twenty, the count of all.
 CString MessageListLines(const CStringArray& items);
-// What a batch tool could not do, in the product box:
-// "\t" + header + "：\n" + the items one a line + "\t".
+// Adds the name to what a batch tool could not do, unless it is there.
+void MissedAdd(CStringArray& missed, const CString& name);
+// What a batch tool could not do, in the product box: "\tHEADER：\n", the
+// names one a line (MessageListLines), "\t".
 void MissedListBox(const wchar_t* header, const CStringArray& missed);
 
 // ---- dialog helpers ----------------------------------------------------

@@ -85,6 +85,9 @@ void ModelCountsByName(const ModelCountList& occurrences, ModelCountList& distin
 // The same, where the model handle decides.
 void ModelCountsByHandle(const ModelCountList& occurrences, ModelCountList& distinct);
 
+// The model as its file names it: "BOLT.PRT".
+CString ModelLabel(ProMdl model);
+
 // The model a tool works on: a manufacturing model (37) stands for its
 // assembly. `type` gets the type of the model given (37 stays 37).
 ProError MfgAssemblyReplace(ProMdl model, ProMdl* used, ProMdlType* type);

@@ -78,24 +78,32 @@ bool FileChoose(const wchar_t* title, const wchar_t* filter, const CString& star
 
 // ---- materials -------------------------------------------------------------
 
-void MaterialAssign(ProMdl part, const wchar_t* name) {
-    ProMaterialfileRead(part, name);
+// A material that could not be read must not make an older one of that
+// name current: the part then keeps what it has.
+bool MaterialAssign(ProMdl part, const wchar_t* name) {
+    if (ProMaterialfileRead(part, name) != PRO_TK_NO_ERROR) return false;
     ProMaterial material;
     std::memset(&material, 0, sizeof material);
     ProWstringCopy(name, material.matl_name, PRO_NAME_SIZE - 1);
     material.part = part;
-    ProMaterialCurrentSet(&material);
+    return ProMaterialCurrentSet(&material) == PRO_TK_NO_ERROR;
+}
+
+void TallyNote(BatchTally& tally, ProMdl model, bool done) {
+    ++tally.tried;
+    if (!done) MissedAdd(tally.missed, ModelLabel(model));
 }
 
 // Every part of every level of the assembly, in collection order. False
 // after the collection's box.
-bool MaterialAssignAll(ProMdl assembly, const wchar_t* name) {
+bool MaterialAssignAll(ProMdl assembly, const wchar_t* name, BatchTally& tally) {
     AsmcompArray components;
     if (!ComponentsCollect(assembly, PartCollectVisitAction, kPartTexts, &components)) return false;
     int count = AsmcompArrayCount(components);
     for (int i = 0; i < count; ++i) {
         ProMdl part;
-        if (ProAsmcompMdlGet(&components[i], &part) == PRO_TK_NO_ERROR) MaterialAssign(part, name);
+        if (ProAsmcompMdlGet(&components[i], &part) == PRO_TK_NO_ERROR)
+            TallyNote(tally, part, MaterialAssign(part, name));
     }
     AsmcompArrayFree(&components);
     return true;
@@ -103,7 +111,7 @@ bool MaterialAssignAll(ProMdl assembly, const wchar_t* name) {
 
 // The preselected parts and the parts of preselected sub-assemblies, in
 // buffer order. False when a collection ended the command.
-bool MaterialAssignSelected(ProSelection* selections, const wchar_t* name) {
+bool MaterialAssignSelected(ProSelection* selections, const wchar_t* name, BatchTally& tally) {
     int count = 0;
     ProArraySizeGet(selections, &count);
     for (int i = 0; i < count; ++i) {
@@ -111,10 +119,11 @@ bool MaterialAssignSelected(ProSelection* selections, const wchar_t* name) {
         ProMdl model;
         if (ProSelectionModelitemGet(selections[i], &item) != PRO_TK_NO_ERROR) continue;
         if (item.type == PRO_PART) {
-            if (ProModelitemMdlGet(&item, &model) == PRO_TK_NO_ERROR) MaterialAssign(model, name);
+            if (ProModelitemMdlGet(&item, &model) == PRO_TK_NO_ERROR)
+                TallyNote(tally, model, MaterialAssign(model, name));
         } else if (item.type == PRO_ASSEMBLY) {
             if (ProModelitemMdlGet(&item, &model) != PRO_TK_NO_ERROR) continue;
-            if (!MaterialAssignAll(model, name)) return false;
+            if (!MaterialAssignAll(model, name, tally)) return false;
         }
     }
     return true;
@@ -127,9 +136,13 @@ bool IsSheetmetal(ProMdl model) {
     return ProMdlSubtypeGet(model, &subtype) == PRO_TK_NO_ERROR && subtype == PRO_MDL_SHEETMETAL_SUBTYPE;
 }
 
+bool BendTableApply(ProMdl part, const wchar_t* name) {
+    return ProSmtPartBendtableApply(part, name, 1) == PRO_TK_NO_ERROR;
+}
+
 // The preselected sheet-metal parts and those of preselected
 // sub-assemblies. False when a collection ended the command.
-bool BendTableApplySelected(ProSelection* selections, const wchar_t* name) {
+bool BendTableApplySelected(ProSelection* selections, const wchar_t* name, BatchTally& tally) {
     int count = 0;
     ProArraySizeGet(selections, &count);
     for (int i = 0; i < count; ++i) {
@@ -139,7 +152,7 @@ bool BendTableApplySelected(ProSelection* selections, const wchar_t* name) {
             ProModelitemMdlGet(&item, &model) != PRO_TK_NO_ERROR)
             continue;
         if (item.type == PRO_PART) {
-            if (IsSheetmetal(model)) ProSmtPartBendtableApply(model, name, 1);
+            if (IsSheetmetal(model)) TallyNote(tally, model, BendTableApply(model, name));
         } else if (item.type == PRO_ASSEMBLY) {
             AsmcompArray components;
             if (!ComponentsCollect(model, SheetmetalCollectVisitAction, kSheetmetalTexts, &components)) return false;
@@ -147,7 +160,7 @@ bool BendTableApplySelected(ProSelection* selections, const wchar_t* name) {
             for (int j = 0; j < parts; ++j) {
                 ProMdl part;
                 if (ProAsmcompMdlGet(&components[j], &part) != PRO_TK_NO_ERROR) continue;
-                ProSmtPartBendtableApply(part, name, 1);
+                TallyNote(tally, part, BendTableApply(part, name));
                 ProSolidRegenerate(part, 0);
             }
             AsmcompArrayFree(&components);
@@ -159,18 +172,19 @@ bool BendTableApplySelected(ProSelection* selections, const wchar_t* name) {
 }  // namespace
 
 // Every distinct sheet-metal part of the assembly's components of every level.
-void BendTableApplyAll(ProMdl assembly, const wchar_t* name) {
+bool BendTableApplyAll(ProMdl assembly, const wchar_t* name, BatchTally& tally) {
     AsmcompArray components;
-    if (!ComponentsCollect(assembly, SheetmetalCollectVisitAction, kSubSheetmetalTexts, &components)) return;
+    if (!ComponentsCollect(assembly, SheetmetalCollectVisitAction, kSubSheetmetalTexts, &components)) return false;
     DistinctModelList models;
     DistinctModelListMake(NULL, components, models);
     AsmcompArrayFree(&components);
     for (ProMdl model : models) {
         ProMdlType type;
         if (ProMdlTypeGet(model, &type) != PRO_TK_NO_ERROR || type != PRO_PART || !IsSheetmetal(model)) continue;
-        ProSmtPartBendtableApply(model, name, 1);
+        TallyNote(tally, model, BendTableApply(model, name));
         ProSolidRegenerate(model, 0);
     }
+    return true;
 }
 
 BW_ACTION(SetMatAction) {
@@ -187,19 +201,23 @@ BW_ACTION(SetMatAction) {
     ProDirectoryChange(folder);
 
     bool done = true;
+    BatchTally tally;
     ProMdl model = NULL;
     ProMdlType type = PRO_TYPE_UNUSED;
     if (ProMdlCurrentGet(&model) == PRO_TK_NO_ERROR) ProMdlTypeGet(model, &type);
     if (type == PRO_PART) {
-        MaterialAssign(model, name);
+        TallyNote(tally, model, MaterialAssign(model, name));
     } else if (type == PRO_ASSEMBLY) {
         ProSelection* selections = NULL;
         ProError status = ProSelbufferSelectionsGet(&selections);
         if (status == PRO_TK_NO_ERROR) {
-            done = MaterialAssignSelected(selections, name);
+            done = MaterialAssignSelected(selections, name, tally);
             ProSelectionarrayFree(selections);
         } else if (status == PRO_TK_E_NOT_FOUND) {
-            done = MaterialAssignAll(model, name);
+            done = MaterialAssignAll(model, name, tally);
+        } else {
+            // The preselection can't be read: none of the assembly's parts got it.
+            TallyNote(tally, model, false);
         }
     }
 
@@ -208,6 +226,14 @@ BW_ACTION(SetMatAction) {
     int window = -1;
     ProWindowCurrentGet(&window);
     ProWindowActivate(window);
+    if (tally.tried == 0) {
+        AfxMessageBox(kPartTexts.none_found);
+        return 0;
+    }
+    if (tally.missed.GetSize() > 0) {
+        MissedListBox(L"以下模型未能设置材料", tally.missed);
+        return 0;
+    }
     MessageText.Format(L"\t材料设置完成|%s\t", BwCommunityLine);
     ProductMessageBox(MessageText);
     return 0;
@@ -223,22 +249,25 @@ BW_ACTION(SetBendTableAction) {
     if (!FileChoose(L"请选择折弯表", L"*.bnd", kept, L"折弯表文件名称不能超过31个字符", folder, name)) return 0;
     ProConfigoptSet(L"pro_sheet_met_dir", folder);
 
+    // False when a collection's box already ended the command.
+    bool done = true;
+    BatchTally tally;
     ProMdl model = NULL;
     ProMdlType type = PRO_TYPE_UNUSED;
     if (ProMdlCurrentGet(&model) == PRO_TK_NO_ERROR) ProMdlTypeGet(model, &type);
     if (type == PRO_PART) {
-        if (IsSheetmetal(model)) ProSmtPartBendtableApply(model, name, 1);
+        if (IsSheetmetal(model)) TallyNote(tally, model, BendTableApply(model, name));
     } else if (type == PRO_ASSEMBLY) {
         ProSelection* selections = NULL;
         if (ProSelbufferSelectionsGet(&selections) == PRO_TK_NO_ERROR) {
-            bool done = BendTableApplySelected(selections, name);
+            done = BendTableApplySelected(selections, name, tally);
             ProSelectionarrayFree(selections);
             if (!done) {
                 ProConfigoptSet(L"pro_sheet_met_dir", kept);
                 return 0;
             }
         } else {
-            BendTableApplyAll(model, name);
+            done = BendTableApplyAll(model, name, tally);
         }
     }
 
@@ -246,6 +275,15 @@ BW_ACTION(SetBendTableAction) {
     ProTreetoolRefresh(model);
     ProWindowRepaint(-1);
     ProConfigoptSet(L"pro_sheet_met_dir", kept);
+    if (!done) return 0;
+    if (tally.tried == 0) {
+        AfxMessageBox(kSheetmetalTexts.none_found);
+        return 0;
+    }
+    if (tally.missed.GetSize() > 0) {
+        MissedListBox(L"以下钣金件未能设置折弯表", tally.missed);
+        return 0;
+    }
     MessageText.Format(L"\t钣金件批量折弯表设置完成|%s\t", BwCommunityLine);
     ProductMessageBox(MessageText);
     return 0;

@@ -77,6 +77,41 @@ TEST_P(FixedConstraints, PartIsRefusedAndTheDialogStaysOpen) {
     NoLeak(r);
 }
 
+TEST_P(FixedConstraints, RefusedComponentsKeepTheirConstraintsAndAreNamed) {
+    const std::string all = "box product \"\\t以下元件未能更改为固定约束：\\nA.ASM/P.PRT\\nA.ASM/S.ASM\\nS.ASM/Q.PRT"
+                            "\\nS.ASM/P.PRT\\t\" caption \"Brasswork 设计工具\"";
+    struct Case {
+        const char* name;
+        const char* open;
+        const char* fail;
+        std::string box;
+        bool regenerated;
+    };
+    const Case cases[] = {
+        {"the new constraints refused", "a.asm", "ProAsmcompConstraintsSet", all, true},
+        {"the constraint record refused", "a.asm", "ProAsmcompconstraintAlloc", all, true},
+        {"the constraint array refused", "a.asm", "ProArrayAlloc", "box plain \"ProArray Alloc error\"", false},
+        {"a manufacturing model whose assembly can't be had", "c.mfg", "ProMfgAssemGet",
+         "box plain \"制造模型的组件无法加载！\"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        Models(h);
+        Session r = h.play(std::string("click OK\nopen ") + c.open + "\nfail " + c.fail +
+                           " -1\npress BwRemoveCons\nclick OK\nclick Cancel\nshow constraints A.ASM\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.starting("constraints of ").empty()) << r.text();
+        // P keeps its placement; the others had none.
+        EXPECT_TRUE(r.has("component 10 P: 6")) << r.text();
+        EXPECT_TRUE(r.has("component 11 S: none")) << r.text();
+        EXPECT_EQ(r.starting("regenerated ").size(), c.regenerated ? 1u : 0u) << r.text();
+        EXPECT_EQ(r.starting("box "), std::vector<std::string>{c.box}) << r.text();
+        EXPECT_TRUE(r.has("dialog BwRemoveCons exit 0")) << r.text();
+        NoLeak(r);
+    }
+}
+
 TEST_P(FixedConstraints, DialogCreateFailure) {
     Host h(GetParam());
     Models(h);

@@ -31,6 +31,7 @@ void Models(Host& h) {
             "{\"features\":[{\"id\":3,\"type\":\"component\",\"model\":\"p.prt\"},"
             "{\"id\":4,\"type\":\"component\",\"model\":\"q.prt\"}]}");
     h.write("work/z.asm.1", "{}");
+    h.write("work/m.mfg.1", "{\"assembly\":\"a.asm\"}");
     h.write("work/p.prt.1", "{}");
     h.write("work/q.prt.1", "{}");
     h.write("work/sm1.prt.1", "{\"subtype\":\"sheetmetal\"}");
@@ -98,8 +99,8 @@ TEST_P(Materials, TheChosenMaterialBecomesCurrent) {
          "box plain \"未找到子零件\"", false},
         {"the array can't be had", "open a.asm\nfail ProArrayAlloc -1\npress SetMat\nchoose steel.mtl\n", {},
          "box plain \"ProArray Alloc error\"", false},
-        {"a file that is no material file: nothing assigned, done all the same",
-         "open p.prt\npress SetMat\nchoose bad.mtl\n", {}, nullptr, true},
+        {"a file that is no material file: nothing assigned, the part named",
+         "open p.prt\npress SetMat\nchoose bad.mtl\n", {}, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,13 +173,14 @@ TEST_P(Materials, BendTableGoesToSheetMetalParts) {
     const Case cases[] = {
         {"sheet-metal part", "open sm1.prt\n",
          {"bend table T1 applied to SM1.PRT", "regenerated SM1.PRT"}, nullptr, true},
-        {"a part that is not sheet metal", "open p.prt\n", {"regenerated P.PRT"}, nullptr, true},
+        {"a part that is not sheet metal: nothing found, not done", "open p.prt\n", {"regenerated P.PRT"},
+         "box plain \"当前模型中没有钣金件\"", false},
         {"assembly, nothing preselected: each distinct sheet-metal part", "open a.asm\n",
          {"bend table T1 applied to SM2.PRT", "regenerated SM2.PRT", "bend table T1 applied to SM1.PRT",
           "regenerated SM1.PRT", "regenerated A.ASM"},
          nullptr, true},
-        {"nothing preselected, no sheet metal: the notice, then done", "open b.asm\n", {"regenerated B.ASM"},
-         "box plain \"当前模型中没有子钣金件\"", true},
+        {"nothing preselected, no sheet metal: the notice alone", "open b.asm\n", {"regenerated B.ASM"},
+         "box plain \"当前模型中没有子钣金件\"", false},
         {"preselected part and sub-assembly", "open a.asm\nselect SM1 P S\n",
          {"bend table T1 applied to SM1.PRT", "bend table T1 applied to SM2.PRT", "regenerated SM2.PRT",
           "regenerated A.ASM"},
@@ -209,6 +211,84 @@ TEST_P(Materials, BendTableGoesToSheetMetalParts) {
         if (c.box) EXPECT_TRUE(r.has(c.box)) << r.text();
         else EXPECT_TRUE(r.starting("box plain").empty()) << r.text();
         EXPECT_TRUE(r.starting("file written").empty()) << r.text();
+        NoLeak(r);
+    }
+}
+
+// The product box naming what a run could not do.
+std::string MissedBox(const std::string& header, const std::vector<std::string>& names) {
+    std::string text = "\\t" + header + "：";
+    for (size_t i = 0; i < names.size(); ++i) text += "\\n" + names[i];
+    return "box product \"" + text + "\\t\" caption \"Brasswork 设计工具\"";
+}
+
+// One refused or pointless run: no success text, only its box; the working
+// directory and the option back; nothing left unreleased.
+struct Refusal {
+    const char* name;
+    const char* trail;  // after the start, up to the press
+    std::vector<std::string> work;  // "material"/"bend table" lines the run still writes
+    std::string box;
+};
+
+TEST_P(Materials, RefusedMaterialsAreNamed) {
+    const std::string header = "以下模型未能设置材料";
+    const Refusal cases[] = {
+        {"part, the file read refused", "open p.prt\nfail ProMaterialfileRead -1\n", {}, MissedBox(header, {"P.PRT"})},
+        {"every part of the assembly, each named once", "open a.asm\nfail ProMaterialfileRead -1\n", {},
+         MissedBox(header, {"P.PRT", "Q.PRT", "SM2.PRT", "SM1.PRT"})},
+        {"the current-material call refused", "open a.asm\nselect P S\nfail ProMaterialCurrentSet -1\n", {},
+         MissedBox(header, {"P.PRT", "Q.PRT", "SM2.PRT"})},
+        {"the preselection can't be read: the assembly named", "open a.asm\nfail ProSelbufferSelectionsGet -1\n", {},
+         MissedBox(header, {"A.ASM"})},
+        // The host's mode is forced: a manufacturing model gives one these tools leave out.
+        {"manufacturing model: no part", "open m.mfg\nmode 1\n", {}, "box plain \"当前模型中没有零件\""},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        Models(h);
+        Session r = h.play(Start(h) + c.trail + "press SetMat\nchoose steel.mtl\nshow workdir\nshow materials P.PRT\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(Only(r, "material "), c.work) << r.text();
+        EXPECT_FALSE(r.has(kMatDone)) << r.text();
+        EXPECT_EQ(r.starting("box ").size(), 1u) << r.text();
+        EXPECT_TRUE(r.has(c.box)) << c.box << "\n" << r.text();
+        EXPECT_TRUE(r.containing("current STEEL").empty()) << r.text();
+        EXPECT_TRUE(r.has("workdir \"" + Q(Windows(h.workdir)) + "\\\\\"")) << r.text();
+        NoLeak(r);
+    }
+}
+
+TEST_P(Materials, RefusedBendTablesAreNamed) {
+    const std::string header = "以下钣金件未能设置折弯表";
+    const std::string none = "box plain \"当前模型中没有钣金件\"";
+    const Refusal cases[] = {
+        {"sheet-metal part", "open sm1.prt\nfail ProSmtPartBendtableApply -1\n", {}, MissedBox(header, {"SM1.PRT"})},
+        {"nothing preselected: each distinct sheet-metal part", "open a.asm\nfail ProSmtPartBendtableApply -1\n", {},
+         MissedBox(header, {"SM2.PRT", "SM1.PRT"})},
+        {"preselected part and sub-assembly", "open a.asm\nselect SM1 P S\nfail ProSmtPartBendtableApply -1\n", {},
+         MissedBox(header, {"SM1.PRT", "SM2.PRT"})},
+        {"only parts that are not sheet metal preselected", "open a.asm\nselect P\n", {}, none},
+        {"manufacturing model", "open m.mfg\nmode 1\n", {}, none},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        Models(h);
+        h.write("bnd/t1.bnd", "! bend table\n");
+        Session r = h.play(Start(h) + c.trail + "press SetBendTable\nchoose ../lib/t1.bnd\nshow bendtable SM1.PRT\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(Only(r, "bend table "), c.work) << r.text();
+        EXPECT_FALSE(r.has(kBendDone)) << r.text();
+        EXPECT_EQ(r.starting("box ").size(), 1u) << r.text();
+        EXPECT_TRUE(r.has(c.box)) << c.box << "\n" << r.text();
+        if (r.has("bendtable SM1.PRT:")) {
+            EXPECT_TRUE(r.has("bendtable SM1.PRT: none")) << r.text();
+        }
+        std::vector<std::string> options = r.starting("option pro_sheet_met_dir");
+        ASSERT_EQ(options.size(), 2u) << r.text();
+        EXPECT_EQ(options[1], "option pro_sheet_met_dir \"" + Q(Windows(h.root + "/bnd")) + "\"") << r.text();
         NoLeak(r);
     }
 }

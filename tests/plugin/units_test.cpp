@@ -109,6 +109,60 @@ TEST_P(Units, OwnSystemIsCreatedOrFound) {
     }
 }
 
+TEST_P(Units, ModelsNotSetAreNamed) {
+    struct Case {
+        const char* name;
+        const char* open;
+        const char* button;
+        const char* fail;
+        std::vector<std::string> principal;  // "principal unit system" lines the run still writes
+        const char* box;
+    };
+    const Case cases[] = {
+        {"part, the principal system refused", "p.prt", "IPS", "ProMdlPrincipalunitsystemSet",
+         {}, "\\t以下模型未能设置单位：\\nP.PRT\\t"},
+        {"every model of the assembly", "a.asm", "IPS", "ProMdlPrincipalunitsystemSet", {},
+         "\\t以下模型未能设置单位：\\nA.ASM\\nP.PRT\\nS.ASM\\nQ.PRT\\t"},
+        {"the systems can't be collected", "a.asm", "MKS", "ProMdlUnitsystemsCollect", {},
+         "\\t以下模型未能设置单位：\\nA.ASM\\nP.PRT\\nS.ASM\\nQ.PRT\\t"},
+        {"own system refused where the model lacks it: only P is set",
+         "a.asm", "mmgs", "ProMdlUnitsystemCreate",
+         {"principal unit system of P.PRT \"MMGS\" same-dims"}, "\\t以下模型未能设置单位：\\nA.ASM\\nS.ASM\\nQ.PRT\\t"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        Models(h);
+        // P alone has the own system already.
+        h.write("work/p.prt.1",
+                "{\"units\":{\"systems\":[{\"name\":\"MMGS\",\"type\":1,\"units\":[\"mm\",\"g\",\"sec\",\"C\"]}]}}");
+        Session r = h.play(std::string("click OK\nopen ") + c.open + "\nfail " + c.fail + " -1\npress SetUnit\nradio UnitRadio " +
+                           c.button + "\nradio OptionRadio SAME_DIMS\nclick ApplyBt\nclick Close\nfail " + c.fail +
+                           " off\nshow units\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(r.starting("principal unit system"), c.principal) << r.text();
+        EXPECT_EQ(r.starting("box "),
+                  std::vector<std::string>{"box product \"" + std::string(c.box) + "\" caption \"Brasswork 设计工具\""})
+            << r.text();
+        // The current model, named in each case, keeps its system.
+        EXPECT_EQ(r.containing("principal \"Millimeter Newton Second (mmNs)\"").size(), 1u) << r.text();
+        EXPECT_TRUE(r.has("dialog SetUnit exit 0")) << r.text();
+        NoLeak(r);
+    }
+}
+
+TEST_P(Units, ComponentArrayRefusedChangesNothing) {
+    Host h(GetParam());
+    Models(h);
+    Session r = h.play("click OK\nopen a.asm\nfail ProArrayAlloc -1\npress SetUnit\nradio UnitRadio IPS\nclick ApplyBt\n"
+                       "click Close\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.starting("principal").empty()) << r.text();
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box plain \"ProArray Alloc error\""}) << r.text();
+    EXPECT_TRUE(r.has("dialog SetUnit exit 0")) << r.text();
+    NoLeak(r);
+}
+
 TEST_P(Units, DialogFailuresAreReported) {
     struct Case {
         const char* function;
