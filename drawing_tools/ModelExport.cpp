@@ -65,14 +65,6 @@ WriteResult WriteModel(ExportKind kind, ProMdl model, const IgesOptions& iges, c
     return kWritten;
 }
 
-// The model as its file names it: "BOLT.PRT".
-CString ModelLabel(ProMdl model) {
-    ProMdlName name = {0};
-    ProMdlExtension extension = {0};
-    ModelNameAndExtension(model, name, extension);
-    return CString(name) + L"." + extension;
-}
-
 void ExportRun(ExportKind kind, const IgesOptions& iges) {
     const ExportCommand& command = kExports[kind];
     ProMdl assembly = NULL;
