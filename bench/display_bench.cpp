@@ -2,7 +2,7 @@
 // distinct (BwHideReverse, BwClearAllColor with the clear macro it queues),
 // and the scale check on one drawing of N views, 100 views a sheet
 // (BwDrwScaleCheck), through the host as the user runs them. Prints each
-// command's own time (median of three presses, models already in session)
+// command's own time (median of five presses, models already in session)
 // and its growth per doubling: linear work doubles, square work quadruples.
 //
 //   bw_display_bench [display|scale] [sizes...]
@@ -29,7 +29,7 @@ namespace {
 
 using benchutil::StampBuf;
 
-constexpr int kRepeats = 3;
+constexpr int kRepeats = 5;
 constexpr int kDepth = 4;
 constexpr int kViewsPerSheet = 100;
 
