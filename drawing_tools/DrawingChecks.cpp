@@ -9,7 +9,9 @@
 #include <ProFilesList.h>
 #include <ProMdl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "Brasswork.h"
@@ -230,6 +232,24 @@ BW_ACTION(SameScaleAction) {
     return 0;
 }
 
+namespace {
+
+// (sheet, index) of each view on a sheet from 1 to `sheets`, by sheet and
+// within a sheet in collection order: each view's sheet is asked once.
+std::vector<std::pair<int, int>> ViewsBySheet(ProDrawing drawing, ProView* views, int view_count, int sheets) {
+    std::vector<std::pair<int, int>> placed;
+    if (sheets < 1) return placed;
+    for (int k = 0; k < view_count; ++k) {
+        int view_sheet = 0;
+        ProDrawingViewSheetGet(drawing, views[k], &view_sheet);
+        if (view_sheet >= 1 && view_sheet <= sheets) placed.push_back(std::make_pair(view_sheet, k));
+    }
+    std::sort(placed.begin(), placed.end());
+    return placed;
+}
+
+}  // namespace
+
 BW_ACTION(BwDrwScaleCheckAction) {
     (void)command, (void)value, (void)data;
     DrawingList list;
@@ -249,12 +269,13 @@ BW_ACTION(BwDrwScaleCheckAction) {
         ProMdlNameGet(drawing, name);
         int sheets = 0;
         ProDrawingSheetsCount(drawing, &sheets);
+        std::vector<std::pair<int, int>> placed = ViewsBySheet(drawing, views, view_count, sheets);
+        size_t first = 0;  // the first view of sheet j in `placed`
         for (int j = 1; j <= sheets; ++j) {
             ProDrawingCurrentSheetSet(drawing, j);
-            for (int k = 0; k < view_count; ++k) {
-                int view_sheet = 0;
-                ProDrawingViewSheetGet(drawing, views[k], &view_sheet);
-                if (view_sheet != j) continue;
+            while (first < placed.size() && placed[first].first < j) ++first;
+            for (size_t e = first; e < placed.size() && placed[e].first == j; ++e) {
+                int k = placed[e].second;
                 // A view whose model or drawing scale cannot be had has
                 // nothing to be compared with.
                 ProSolid model = NULL;

@@ -7,6 +7,9 @@
 #include <ProWindows.h>
 
 #include <cmath>
+#include <cstddef>
+#include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "Brasswork.h"
@@ -37,18 +40,23 @@ ProModelitem RecordItem(const ComponentRecord& record) {
     return item;
 }
 
-// A sub-assembly used twice brings its components twice; each is acted on once.
-void RecordsMakeUnique(RecordList& records) {
-    RecordList unique;
-    for (const ComponentRecord& record : records) {
-        bool seen = false;
-        for (const ComponentRecord& kept : unique)
-            if (kept == record) {
-                seen = true;
-                break;
-            }
-        if (!seen) unique.push_back(record);
+struct RecordHash {
+    std::size_t operator()(const ComponentRecord& r) const {
+        std::size_t h = std::hash<ProMdl>()(r.model);
+        h ^= std::hash<int>()(r.id) + 0x9e3779b9u + (h << 6) + (h >> 2);
+        h ^= std::hash<ProMdl>()(r.owner) + 0x9e3779b9u + (h << 6) + (h >> 2);
+        return h;
     }
+};
+
+// A sub-assembly used twice brings its components twice; each is acted on
+// once, in the order first met.
+void RecordsMakeUnique(RecordList& records) {
+    std::unordered_set<ComponentRecord, RecordHash> seen;
+    seen.reserve(records.size());
+    RecordList unique;
+    for (const ComponentRecord& record : records)
+        if (seen.insert(record).second) unique.push_back(record);
     records.swap(unique);
 }
 

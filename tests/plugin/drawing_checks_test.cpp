@@ -105,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(Deliverables, SameScale, ::testing::ValuesIn(bwtest::de
 
 // Scale check drawings: A offends on sheet 1; B on sheet 2 twice (sheet 1
 // differs by 1e-8 only); C differs in projected and detail views only; E has
-// no views; F cannot be read.
+// no views; F cannot be read; G has its views out of sheet order: sheet 3
+// offends first, sheet 1 after a fitting view, sheet 2 fits, and a view on
+// sheet 5 of three offends on no sheet.
 void CheckDrawings(Host& h) {
     h.write("work/a.drw.1",
             "{\"sheets\":1,\"views\":[{\"id\":1,\"type\":\"general\",\"model\":\"P.PRT\",\"scale\":0.5,\"user_scale\":true}],"
@@ -120,6 +122,13 @@ void CheckDrawings(Host& h) {
             "{\"id\":2,\"type\":\"projection\",\"model\":\"P.PRT\",\"scale\":4.0,\"user_scale\":true},"
             "{\"id\":3,\"type\":\"detail\",\"model\":\"P.PRT\",\"scale\":5.0,\"user_scale\":true}]}");
     h.write("work/e.drw.1", "{\"sheets\":1}");
+    h.write("work/g.drw.1",
+            "{\"sheets\":3,\"views\":["
+            "{\"id\":1,\"type\":\"general\",\"sheet\":3,\"model\":\"P.PRT\",\"scale\":2.0,\"user_scale\":true},"
+            "{\"id\":2,\"type\":\"general\",\"sheet\":5,\"model\":\"P.PRT\",\"scale\":2.0,\"user_scale\":true},"
+            "{\"id\":3,\"type\":\"general\",\"sheet\":1,\"model\":\"P.PRT\",\"scale\":1.0},"
+            "{\"id\":4,\"type\":\"general\",\"sheet\":2,\"model\":\"P.PRT\",\"scale\":1.0},"
+            "{\"id\":5,\"type\":\"general\",\"sheet\":1,\"model\":\"P.PRT\",\"scale\":3.0,\"user_scale\":true}]}");
     h.write("work/f.drw.1", "not json");
 }
 
@@ -136,13 +145,14 @@ TEST_P(ScaleCheck, ListsEachOffendingSheetOnce) {
          Box(kHeading + "\\n图纸'A' 第1页\\n图纸'B' 第2页")},
         {"only other view types differ", {"c", "e"}, kAllClear},
         {"a tiny difference only", {"b"}, Box(kHeading + "\\n图纸'B' 第2页")},
+        {"views out of sheet order", {"g"}, Box(kHeading + "\\n图纸'G' 第1页\\n图纸'G' 第3页")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Host h(GetParam());
         Solids(h);
         CheckDrawings(h);
-        for (const char* n : {"a", "b", "c", "e", "f"}) {
+        for (const char* n : {"a", "b", "c", "e", "f", "g"}) {
             bool keep = false;
             for (const char* k : c.keep) keep = keep || std::string(k) == n;
             if (!keep) std::remove((h.root + "/work/" + n + ".drw.1").c_str());

@@ -333,10 +333,38 @@ void drawing_changed(ProMdl drawing) {
 
 bool sheet_exists(const Drawing& d, int sheet) { return sheet >= 1 && sheet <= static_cast<int>(d.sheets.size()); }
 
+namespace {
+
+DrawingView* indexed_view(Drawing& d, int id) {
+    auto it = d.view_index.find(id);
+    return it != d.view_index.end() && it->second < d.views.size() && d.views[it->second].id == id
+               ? &d.views[it->second]
+               : nullptr;
+}
+
+void index_views(Drawing& d, size_t from) {
+    if (from == 0) d.view_index.clear();
+    for (size_t i = from; i < d.views.size(); ++i) d.view_index.emplace(d.views[i].id, i);  // the first of an id
+    d.views_indexed = d.views.size();
+}
+
+}  // namespace
+
+// Through the index: tools ask for each view of drawings with thousands.
 DrawingView* find_view(Drawing& d, int id) {
     if (id <= 0) return nullptr;
-    for (auto& v : d.views)
-        if (v.id == id) return &v;
+    if (DrawingView* v = indexed_view(d, id)) return v;
+    if (d.views_indexed < d.views.size()) {
+        index_views(d, d.views_indexed);
+        if (DrawingView* v = indexed_view(d, id)) return v;
+    }
+    // An index older than the views is made again; an id no view has costs
+    // one pass, as it always did.
+    for (size_t i = 0; i < d.views.size(); ++i)
+        if (d.views[i].id == id) {
+            index_views(d, 0);
+            return &d.views[i];
+        }
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "sim/host.h"
@@ -76,10 +77,8 @@ sim::Json* extra_of(const ProModelitem* item, sim::Model** model) {
 }
 
 // Every appearance of the model and of the models below it, once each.
-void clear_tree(ProMdl model, std::vector<ProMdl>& done) {
-    for (ProMdl d : done)
-        if (d == model) return;
-    done.push_back(model);
+void clear_tree(ProMdl model, std::unordered_set<ProMdl>& done) {
+    if (!done.insert(model).second) return;
     sim::Model* m = sim::model_of(model);
     if (!m) return;
     erase_record(m->extra);
@@ -108,7 +107,7 @@ MacroPlayerRegistrar clear_macro_player([](const std::wstring& text) {
         say("macro played: no model to clear");
         return true;
     }
-    std::vector<ProMdl> done;
+    std::unordered_set<ProMdl> done;
     clear_tree(top, done);
     say("macro played: appearances of " + utf8(m->display_name()) + " cleared");
     return true;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sim {
@@ -83,6 +84,10 @@ struct Drawing {
     int current_sheet = 1;
     std::vector<DrawingTable> tables;
     std::vector<DrawingView> views;
+    // find_view's positions of the views by id, brought up to date by
+    // find_view itself: views are added at the end, or all taken away.
+    std::unordered_map<int, size_t> view_index;
+    size_t views_indexed = 0;
     std::vector<DrawingScale> scales;
     std::vector<DrawingSimprep> simpreps;
     std::string current_model;
