@@ -49,10 +49,14 @@ struct SheetKeeper {
 bool PathTaken(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
 // "temp.pdf" in the working directory, or the first free "temp(N).pdf": a
-// file of the user's under that name is never written over.
+// file of the user's under that name is never written over. Empty when
+// none is free.
 CString PdfTempName() {
     CString name = L"temp.pdf";
-    for (int n = 2; PathTaken(name) && n < 10000; ++n) name.Format(L"temp(%d).pdf", n);
+    for (int n = 2; PathTaken(name); ++n) {
+        if (n >= 10000) return CString();
+        name.Format(L"temp(%d).pdf", n);
+    }
     return name;
 }
 
@@ -166,10 +170,10 @@ BW_ACTION(BwExportPdfAction) {
                 ProDrawingCurrentSheetSet((ProDrawing)drawing, i);
             }
             CString temp = PdfTempName();
-            if (ProPDFExport(drawing, temp, options) == PRO_TK_NO_ERROR && PathTaken(temp)) {
+            if (!temp.IsEmpty() && ProPDFExport(drawing, temp, options) == PRO_TK_NO_ERROR && PathTaken(temp)) {
                 PdfPlace(temp, sheet_base, outcome);
             } else {
-                if (PathTaken(temp)) DeleteFileW(temp);
+                if (!temp.IsEmpty() && PathTaken(temp)) DeleteFileW(temp);
                 outcome.missed.Add(sheet_base + L".pdf");
             }
         }
