@@ -1,12 +1,11 @@
 // The current drawing exported to DWG or PDF, one file per sheet, into the
-// desktop or a folder chosen each time (BwConfig.ini), without a message.
+// desktop or a folder chosen each time (BwConfig.ini), without a message
+// unless a PDF could not take its own name.
 #include <ProDrawing.h>
 #include <ProDrawingView.h>
 #include <ProMdl.h>
 #include <ProPDF.h>
 #include <shlobj.h>
-
-#include <cstdio>
 
 #include "Brasswork.h"
 #include "BwLevel.h"
@@ -46,6 +45,59 @@ struct SheetKeeper {
         if (sheet > 0) ProDrawingCurrentSheetSet(drawing, sheet);
     }
 };
+
+bool PathTaken(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+// "temp.pdf" in the working directory, or the first free "temp(N).pdf": a
+// file of the user's under that name is never written over. Empty when
+// none is free.
+CString PdfTempName() {
+    CString name = L"temp.pdf";
+    for (int n = 2; PathTaken(name); ++n) {
+        if (n >= 10000) return CString();
+        name.Format(L"temp(%d).pdf", n);
+    }
+    return name;
+}
+
+// What happened to the sheets whose PDF could not simply take its name.
+struct PdfOutcome {
+    CStringArray kept;    // under a numbered name: the old file could not be replaced
+    CStringArray missed;  // not written at all
+};
+
+// The written PDF replaces the old one in one step. An old file that cannot
+// be replaced (read-only, held open) stays, and the new one goes to the
+// first free "NAME(2).pdf", "NAME(3).pdf", ... The temporary file never stays.
+void PdfPlace(const CString& temp, const CString& base, PdfOutcome& outcome) {
+    CString target = base + L".pdf";
+    if (MoveFileExW(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) return;
+    for (int n = 2; n < 10000; ++n) {
+        CString numbered;
+        numbered.Format(L"%s(%d).pdf", base.GetString(), n);
+        if (PathTaken(numbered)) continue;
+        if (MoveFileExW(temp, numbered, MOVEFILE_COPY_ALLOWED)) {
+            outcome.kept.Add(numbered);
+            return;
+        }
+        if (!PathTaken(numbered)) break;
+    }
+    DeleteFileW(temp);
+    outcome.missed.Add(target);
+}
+
+void PdfOutcomeTell(const PdfOutcome& outcome) {
+    if (outcome.kept.GetSize() == 0 && outcome.missed.GetSize() == 0) return;
+    MessageText = L"\t";
+    if (outcome.kept.GetSize() > 0)
+        MessageText += L"原PDF文件无法替换（只读或已被其他程序打开），新文件已另存为：\n" + MessageListLines(outcome.kept);
+    if (outcome.missed.GetSize() > 0) {
+        if (outcome.kept.GetSize() > 0) MessageText += L"\n";
+        MessageText += L"以下PDF文件未能导出：\n" + MessageListLines(outcome.missed);
+    }
+    MessageText += L"\t";
+    ProductMessageBox(MessageText);
+}
 
 }  // namespace
 
@@ -108,19 +160,25 @@ BW_ACTION(BwExportPdfAction) {
     ProPDFoptionsBoolpropertySet(options, PRO_PDFOPT_LAUNCH_VIEWER, PRO_B_FALSE);
     ProPDFoptionsBoolpropertySet(options, PRO_PDFOPT_SHEETS_ALL, PRO_B_TRUE);
 
-    SheetKeeper keep(drawing);
-    for (int i = 1; i <= sheets; ++i) {
-        CString target;
-        if (sheets == 1) {
-            target.Format(L"%s.pdf", base.GetString());
-        } else {
-            target.Format(L"%s-%d.pdf", base.GetString(), i);
-            ProDrawingCurrentSheetSet((ProDrawing)drawing, i);
+    PdfOutcome outcome;
+    {
+        SheetKeeper keep(drawing);
+        for (int i = 1; i <= sheets; ++i) {
+            CString sheet_base = base;
+            if (sheets > 1) {
+                sheet_base.Format(L"%s-%d", base.GetString(), i);
+                ProDrawingCurrentSheetSet((ProDrawing)drawing, i);
+            }
+            CString temp = PdfTempName();
+            if (!temp.IsEmpty() && ProPDFExport(drawing, temp, options) == PRO_TK_NO_ERROR && PathTaken(temp)) {
+                PdfPlace(temp, sheet_base, outcome);
+            } else {
+                if (!temp.IsEmpty() && PathTaken(temp)) DeleteFileW(temp);
+                outcome.missed.Add(sheet_base + L".pdf");
+            }
         }
-        ProPDFExport(drawing, L"temp.pdf", options);
-        // Never replaces an existing file: then temp.pdf stays.
-        rename("temp.pdf", CStringA(target));
     }
     ProPDFoptionsFree(options);
+    PdfOutcomeTell(outcome);
     return 0;
 }

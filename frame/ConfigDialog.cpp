@@ -39,6 +39,7 @@ const TemplateRow* TemplateOfButton(const char* button) {
 
 void BwConfigSaveAction(char* dialog, char* /*component*/, ProAppData /*appdata*/) {
     CString file = ConfigFilePath(L"BwConfig.ini");
+    BOOL saved = TRUE;
     for (const wchar_t* group : kSaveRadios) {
         int count = 0;
         char** names = NULL;
@@ -46,14 +47,15 @@ void BwConfigSaveAction(char* dialog, char* /*component*/, ProAppData /*appdata*
         // A group without a selection is stored as empty text.
         CString value = count > 0 && names ? CString(names[0]) : CString();
         if (names) ProStringarrayFree(names, count);
-        SettingWrite(file, group, L"value", value);
+        if (!SettingWrite(file, group, L"value", value)) saved = FALSE;
     }
     for (const TemplateRow& row : kTemplates) {
         wchar_t* text = NULL;
         ProUIInputpanelValueGet(dialog, CStringA(row.section), &text);
-        SettingWrite(file, row.section, L"path", text ? text : L"");
+        if (!SettingWrite(file, row.section, L"path", text ? text : L"")) saved = FALSE;
         if (text) ProWstringFree(text);
     }
+    if (!saved) SettingsSaveFailedTell(file);
 }
 
 void TemplatePickAction(char* dialog, char* component, ProAppData /*appdata*/) {

@@ -79,3 +79,7 @@ void SettingList(const CString& file, const wchar_t* section, const wchar_t* key
 BOOL SettingWrite(const CString& file, const wchar_t* section, const wchar_t* key, const wchar_t* value) {
     return WritePrivateProfileStringW(section, key, value, file);
 }
+
+void SettingsSaveFailedTell(const CString& file) {
+    AfxMessageBox(file + L"设置保存失败，请确认该文件不是只读且所在文件夹允许写入");
+}

@@ -56,6 +56,9 @@ void CommaListSplit(const CString& list, CStringArray& items);
 // A comma list: spaces removed, then split as CommaListSplit does.
 void SettingList(const CString& file, const wchar_t* section, const wchar_t* key, CStringArray& items);
 BOOL SettingWrite(const CString& file, const wchar_t* section, const wchar_t* key, const wchar_t* value);
+// The plain box of a save action whose writes did not all reach the file
+// (a read-only file, a folder the user may not write): one box a save.
+void SettingsSaveFailedTell(const CString& file);
 
 // ---- dialogs ------------------------------------------------------------
 // Runs a created dialog modally and destroys it. A failing activation or

@@ -278,11 +278,19 @@ void BwParamsSave() {
     ProUICheckbuttonGetState(kDialog, "BwOutlineOrder", &order);
     CString decimals = OptionText(kDialog, "BwOutlineNum");
     CString file = ParamsIniWritePath();
-    SettingWrite(file, L"InputKeyWords", L"content", keywords);
-    SettingWrite(file, L"BwOutlineOrder", L"content", order == PRO_B_TRUE ? L"1" : L"0");
-    SettingWrite(file, L"BwOutlineNum", L"content", decimals);
-    SettingWrite(file, L"outlinePname", L"content", outline_name);
-    SettingWrite(file, L"shSizePname", L"content", sheet_name);
+    const struct {
+        const wchar_t* section;
+        CString value;
+    } rows[] = {{L"InputKeyWords", keywords},
+                {L"BwOutlineOrder", order == PRO_B_TRUE ? L"1" : L"0"},
+                {L"BwOutlineNum", decimals},
+                {L"outlinePname", outline_name},
+                {L"shSizePname", sheet_name}};
+    BOOL saved = TRUE;
+    for (const auto& row : rows)
+        if (!SettingWrite(file, row.section, L"content", row.value)) saved = FALSE;
+    // The button's own work goes on after the box.
+    if (!saved) SettingsSaveFailedTell(file);
 }
 
 BW_ACTION(BwParamsAction) {

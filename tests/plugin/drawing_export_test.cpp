@@ -119,15 +119,102 @@ TEST_P(DrawingExport, DwgFormatOptionKeptWhenSet) {
     Quiet(r);
 }
 
-TEST_P(DrawingExport, ExistingPdfIsKeptAndTempStays) {
-    Host h(GetParam());
-    Drawing(h, 1, "", "deskTop");
-    h.write("profile/Desktop/A.pdf", "old");
-    Session r = h.play("click OK\nopen a.drw\npress BwExportPdf\n");
-    ASSERT_EQ(r.status, 0) << r.text();
-    EXPECT_EQ(h.read("profile/Desktop/A.pdf"), "old");
-    EXPECT_TRUE(h.exists("work/temp.pdf")) << r.text();
-    Quiet(r);
+// The desktop file of the transcript, backslashes escaped.
+std::string DesktopFile(const Host& h, const std::string& name) {
+    std::string w = "Z:" + h.profile + "/Desktop/" + name;
+    std::string quoted;
+    for (char c : w) quoted += c == '/' ? std::string("\\\\") : std::string(1, c);
+    return quoted;
+}
+
+bool NewPdf(const std::string& bytes) { return bytes.rfind("PDF of A.DRW", 0) == 0; }
+
+// Exporting again replaces the stale PDF; a temp.pdf of the user's is left alone.
+TEST_P(DrawingExport, ReexportReplacesTheOldPdfAndSparesTheUsersTemp) {
+    struct Case {
+        int sheets;
+        std::vector<std::string> user_temps;  // in the working directory
+        const char* written;                  // the temporary name the export used
+        const char* work_files;               // afterwards
+    };
+    const Case cases[] = {{1, {}, "work\\temp.pdf (", "a.drw.1"},
+                          {1, {"temp.pdf"}, "work\\temp(2).pdf (", "a.drw.1 temp.pdf"},
+                          {3, {"temp.pdf", "TEMP(2).PDF"}, "work\\temp(3).pdf (", "TEMP(2).PDF a.drw.1 temp.pdf"}};
+    for (const Case& c : cases) {
+        Host h(GetParam());
+        Drawing(h, c.sheets, "", "deskTop");
+        std::vector<std::string> names = {"A.pdf"};
+        if (c.sheets > 1) names = {"A-1.pdf", "A-2.pdf", "A-3.pdf"};
+        for (auto& n : names) h.write("profile/Desktop/" + n, "old");
+        for (auto& t : c.user_temps) h.write("work/" + t, "mine");
+        Session r = h.play("click OK\nopen a.drw\npress BwExportPdf\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        for (auto& n : names) EXPECT_TRUE(NewPdf(h.read("profile/Desktop/" + n))) << n << " " << r.text();
+        for (auto& t : c.user_temps) EXPECT_EQ(h.read("work/" + t), "mine") << t;
+        EXPECT_EQ(Files(h.workdir), c.work_files);
+        EXPECT_EQ(r.containing(c.written).size(), size_t(c.sheets)) << r.text();
+        Quiet(r);
+    }
+}
+
+// An old PDF that cannot be replaced stays; the new one is kept under the
+// first free numbered name, and the user is told where.
+TEST_P(DrawingExport, AnOldPdfThatCannotBeReplacedKeepsTheNewOneBeside) {
+    struct Case {
+        const char* what;
+        int sheets;
+        const char* old_name;  // on the desktop, holding "old"
+        const char* taken;     // another file of the user's on the desktop, or ""
+        const char* trail;     // before the command
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"read-only", 1, "A.pdf", "", "readonly ../profile/Desktop/A.pdf\n", "A(2).pdf"},
+        {"held open", 1, "A.pdf", "", "lock ../profile/Desktop/A.pdf\n", "A(2).pdf"},
+        {"read-only, first number taken", 1, "A.pdf", "A(2).pdf", "readonly ../profile/Desktop/A.pdf\n", "A(3).pdf"},
+        {"one sheet of three", 3, "A-2.pdf", "", "readonly ../profile/Desktop/A-2.pdf\n", "A-2(2).pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Host h(GetParam());
+        Drawing(h, c.sheets, "", "deskTop");
+        h.write(std::string("profile/Desktop/") + c.old_name, "old");
+        if (*c.taken) h.write(std::string("profile/Desktop/") + c.taken, "theirs");
+        h.write("work/temp.pdf", "mine");
+        Session r = h.play(std::string("click OK\nopen a.drw\n") + c.trail + "press BwExportPdf\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(h.read(std::string("profile/Desktop/") + c.old_name), "old");
+        if (*c.taken) EXPECT_EQ(h.read(std::string("profile/Desktop/") + c.taken), "theirs");
+        EXPECT_TRUE(NewPdf(h.read(std::string("profile/Desktop/") + c.kept))) << r.text();
+        EXPECT_EQ(h.read("work/temp.pdf"), "mine");
+        EXPECT_EQ(Files(h.workdir), "a.drw.1 temp.pdf");
+        EXPECT_EQ(r.starting("box "),
+                  std::vector<std::string>{"box product \"\\t原PDF文件无法替换（只读或已被其他程序打开），新文件已另存为：\\n" +
+                                           DesktopFile(h, c.kept) + "\\t\" caption \"Brasswork 设计工具\""})
+            << r.text();
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
+// A PDF the host does not write, or that cannot be put anywhere, is named;
+// the old file stays and no temporary file is left.
+TEST_P(DrawingExport, APdfThatCannotBeWrittenIsNamed) {
+    for (const char* refused : {"fail ProPDFExport -1\n", "fail MoveFileExW 5\n"}) {
+        SCOPED_TRACE(refused);
+        Host h(GetParam());
+        Drawing(h, 1, "", "deskTop");
+        h.write("profile/Desktop/A.pdf", "old");
+        Session r = h.play(std::string("click OK\nopen a.drw\n") + refused + "press BwExportPdf\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(Files(h.profile + "/Desktop"), "A.pdf");
+        EXPECT_EQ(h.read("profile/Desktop/A.pdf"), "old");
+        EXPECT_EQ(Files(h.workdir), "a.drw.1");
+        EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box product \"\\t以下PDF文件未能导出：\\n" +
+                                                                DesktopFile(h, "A.pdf") +
+                                                                "\\t\" caption \"Brasswork 设计工具\""})
+            << r.text();
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
 }
 
 TEST_P(DrawingExport, ChineseDrawingNameReachesTheFinalPdf) {

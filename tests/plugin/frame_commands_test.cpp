@@ -77,6 +77,50 @@ TEST_P(Settings, PickedTemplateReachesTheFileOnlyWithSave) {
     EXPECT_TRUE(r.has("RadioGroup CompCopyAutoNum selected \"byUser\"")) << r.text();
 }
 
+// "save" tells, once a press, when the settings did not reach the file; the
+// dialog stays open and the file stays as it was.
+TEST_P(Settings, ASaveThatFailsIsToldOnceAPress) {
+    struct Case {
+        const char* what;
+        const char* before;  // trail lines before the dialog
+        bool folder;         // the BWconfig folder is there
+        bool told;
+    };
+    const Case cases[] = {
+        {"saved", "", true, false},
+        {"read-only file", "readonly ../plugin/BWconfig/BwConfig.ini\n", true, true},
+        {"no settings folder", "", false, true},
+        {"refused by the system", "fail WritePrivateProfileStringW 5\n", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Host h(GetParam());
+        const std::string before = "[CompCopyAutoNum]\r\nvalue=byAsm\r\n";
+        if (c.folder) h.write(kConfig, before);
+        else std::filesystem::remove_all(h.plugin_dir + "/BWconfig");
+        Session r = Start(h, std::string(c.before) + "press BwConfig\nradio CompCopyAutoNum byUser\nclick save\n"
+                                                     "click save\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        std::string path = "Z:" + h.plugin_dir + "/BWconfig/BwConfig.ini";
+        std::string quoted;
+        for (char ch : path) quoted += ch == '/' ? std::string("\\\\") : std::string(1, ch);
+        const std::string box = "box plain \"" + quoted + "设置保存失败，请确认该文件不是只读且所在文件夹允许写入\"";
+        EXPECT_EQ(r.starting("box "), c.told ? std::vector<std::string>(2, box) : std::vector<std::string>{})
+            << r.text();
+        EXPECT_TRUE(r.has("dialog BwConfig exit 0")) << r.text();
+        if (!c.told) {
+            std::string ini = h.read(kConfig);
+            EXPECT_NE(ini.find("[CompCopyAutoNum]\r\nvalue=byUser\r\n"), std::string::npos) << ini;
+            EXPECT_EQ(CountKeys(ini, "value") + CountKeys(ini, "path"), 22) << ini;
+        } else if (c.folder) {
+            EXPECT_EQ(h.read(kConfig), before);
+        } else {
+            EXPECT_FALSE(h.exists(kConfig));
+        }
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
 TEST_P(Settings, PluginFileInItsOwnTextDirectoryReadsTheSameFile) {
     Host h(GetParam());
     // Install the text files beside the plug-in file and register that folder.

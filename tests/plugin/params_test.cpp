@@ -243,6 +243,31 @@ TEST_P(Params, SettingsAreSavedByEveryButtonAndLoadedAtOpening) {
               "[outlinePname]\r\ncontent=外形 尺寸\r\n[shSizePname]\r\ncontent=TF\r\n");
 }
 
+// A save the settings file refuses is told once a button press (not once a
+// key), and the button's own work goes on (the outline button's too); the
+// file stays as it was.
+TEST_P(Params, ASettingsSaveThatFailsIsToldOnceAPress) {
+    for (const char* refusal : {"readonly ../plugin/text/BWconfig/BwParams.ini\n", "fail WritePrivateProfileStringW 5\n"}) {
+        SCOPED_TRACE(refusal);
+        Host h(GetParam());
+        Assembly(h);
+        std::string before = h.read("plugin/text/BWconfig/BwParams.ini");
+        Session r = h.play(std::string("click OK\nopen top.asm\n") + refusal +
+                           "press BwParams\nset ParaName NEW\noption-menu PtypeOption 字符串\nset ParaValue v\n"
+                           "set outlinePname OUT\nclick Add\nclick BwOutline\nclose\nshow params SHARED.PRT\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        std::string path = "Z:" + h.plugin_dir + "/text/bwconfig/BwParams.ini";
+        std::string quoted;
+        for (char c : path) quoted += c == '/' ? std::string("\\\\") : std::string(1, c);
+        const std::string box = "box plain \"" + quoted + "设置保存失败，请确认该文件不是只读且所在文件夹允许写入\"";
+        EXPECT_EQ(r.starting("box plain"), std::vector<std::string>(2, box)) << r.text();
+        EXPECT_EQ(r.containing("外形尺寸参数批量创建/更新完成").size(), 1u) << r.text();
+        EXPECT_EQ(h.read("plugin/text/BWconfig/BwParams.ini"), before);
+        EXPECT_EQ(ValueOf(r, "SHARED.PRT", "NEW"), "string \"v\"") << r.text();
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
 TEST_P(Params, StoredSettingsFillTheDialog) {
     struct Case {
         std::string order, check;

@@ -185,6 +185,58 @@ TEST_F(FileTest, MoveNeverReplacesAndMovesBetweenFolders) {
     EXPECT_FALSE(wintest::exists(at("out/b.pdf")));
 }
 
+TEST_F(FileTest, MoveExReplacesOnlyWhenAskedAndAllowed) {
+    struct Case {
+        const char* what;
+        DWORD flags;
+        int hold;  // 0 none, 1 another program, 2 a handle of ours that shares everything
+        bool read_only;
+        BOOL result;
+        DWORD error;
+        const char* after;  // the target's bytes
+    } cases[] = {
+        {"replace", MOVEFILE_REPLACE_EXISTING, 0, false, TRUE, 0, "new"},
+        {"replace, may copy", MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH, 0, false,
+         TRUE, 0, "new"},
+        {"no replace without the flag", MOVEFILE_COPY_ALLOWED, 0, false, FALSE, ERROR_ALREADY_EXISTS, "old"},
+        {"read-only target", MOVEFILE_REPLACE_EXISTING, 0, true, FALSE, ERROR_ACCESS_DENIED, "old"},
+        {"target held by another program", MOVEFILE_REPLACE_EXISTING, 1, false, FALSE, ERROR_ACCESS_DENIED, "old"},
+        {"target open, sharing everything", MOVEFILE_REPLACE_EXISTING, 2, false, FALSE, ERROR_ACCESS_DENIED, "old"},
+        {"delayed moves are not offered", MOVEFILE_REPLACE_EXISTING | 0x4, 0, false, FALSE, ERROR_INVALID_PARAMETER,
+         "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_bytes(at("temp.pdf"), "new");
+        write_bytes(at("out/a.pdf"), "old");
+        if (c.read_only) chmod(at("out/a.pdf").c_str(), 0444);
+        HANDLE h = INVALID_HANDLE_VALUE;
+        if (c.hold == 1) winsim::lock_file(at("out/a.pdf"), FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        if (c.hold == 2) h = open("out/a.pdf", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        SetLastError(0);
+        EXPECT_EQ(MoveFileExW(win("temp.pdf").c_str(), win("OUT\\A.PDF").c_str(), c.flags), c.result);
+        EXPECT_EQ(GetLastError(), c.error);
+        EXPECT_EQ(read_bytes(at("out/a.pdf")), c.after);
+        EXPECT_EQ(wintest::exists(at("temp.pdf")), !c.result);
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        winsim::unlock_all_files();
+        chmod(at("out/a.pdf").c_str(), 0644);
+    }
+    // A new target needs no flag; a folder is never replaced.
+    write_bytes(at("temp.pdf"), "pdf");
+    EXPECT_TRUE(MoveFileExW(win("temp.pdf").c_str(), win("out\\b.pdf").c_str(), 0));
+    EXPECT_EQ(read_bytes(at("out/b.pdf")), "pdf");
+    std::filesystem::create_directories(at("out/c.pdf"));
+    EXPECT_FALSE(MoveFileExW(win("out\\b.pdf").c_str(), win("out\\c.pdf").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(wintest::exists(at("out/b.pdf")));
+    // A source another program holds without sharing its deletion stays.
+    winsim::lock_file(at("out/b.pdf"), FILE_SHARE_READ);
+    EXPECT_FALSE(MoveFileExW(win("out\\b.pdf").c_str(), win("out\\a.pdf").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(read_bytes(at("out/a.pdf")), "old");
+}
+
 TEST_F(FileTest, MoveWorksAcrossFileSystems) {
     struct stat here, shm;
     if (stat("/dev/shm", &shm) != 0 || stat(dir.c_str(), &here) != 0 || shm.st_dev == here.st_dev)
@@ -195,6 +247,14 @@ TEST_F(FileTest, MoveWorksAcrossFileSystems) {
     write_bytes(at("temp.pdf"), "pdf");
     EXPECT_TRUE(MoveFileW(win("temp.pdf").c_str(), (winsim::to_windows(other) + L"\\x.pdf").c_str()));
     EXPECT_EQ(read_bytes(other + "/x.pdf"), "pdf");
+    EXPECT_FALSE(wintest::exists(at("temp.pdf")));
+    // MoveFileExW copies only when allowed to, and then may replace.
+    write_bytes(at("temp.pdf"), "newer");
+    std::wstring x = winsim::to_windows(other) + L"\\x.pdf";
+    EXPECT_FALSE(MoveFileExW(win("temp.pdf").c_str(), x.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SAME_DEVICE));
+    EXPECT_TRUE(MoveFileExW(win("temp.pdf").c_str(), x.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED));
+    EXPECT_EQ(read_bytes(other + "/x.pdf"), "newer");
     EXPECT_FALSE(wintest::exists(at("temp.pdf")));
     std::filesystem::remove_all(other);
 }
@@ -227,6 +287,10 @@ TEST_F(FileTest, InjectedFailures) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     sim::inject("DeleteFileW", ERROR_SHARING_VIOLATION);
     EXPECT_FALSE(DeleteFileW(win("a.txt").c_str()));
+    EXPECT_TRUE(wintest::exists(at("a.txt")));
+    sim::inject("MoveFileExW", ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(MoveFileExW(win("a.txt").c_str(), win("b.txt").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(wintest::exists(at("a.txt")));
 }
 

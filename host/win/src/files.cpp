@@ -171,6 +171,68 @@ std::string last_component(const std::wstring& path) {
     return sim::utf8(path.substr(start, end - start));
 }
 
+// The move of MoveFileW and MoveFileExW. Without MOVEFILE_REPLACE_EXISTING an
+// existing target is never touched; with it, a file target is replaced in
+// one step unless it is read-only or anyone holds it open (Windows then
+// answers ERROR_ACCESS_DENIED). Delayed, hard-link and tracking moves are not
+// offered.
+BOOL move_file(LPCWSTR existing, LPCWSTR target, DWORD flags) {
+    return guarded(FALSE, [&]() -> BOOL {
+        const DWORD offered = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH;
+        if ((flags & ~offered) || !target) return fail(FALSE, ERROR_INVALID_PARAMETER);
+        std::string src = linux_path(existing);
+        if (src.empty()) return FALSE;
+        std::string dst = linux_path(target);
+        if (dst.empty()) return FALSE;
+        struct stat from, to;
+        if (lstat(src.c_str(), &from) != 0) return fail(FALSE, error_from_errno(errno, src));
+        bool replace = false;
+        if (lstat(dst.c_str(), &to) == 0) {
+            if (to.st_dev == from.st_dev && to.st_ino == from.st_ino) {
+                // The same file under another spelling: Windows renames it to the new letter case.
+                dst = dst.substr(0, dst.find_last_of('/') + 1) + last_component(target);
+                if (dst == src) return TRUE;
+                if (rename(src.c_str(), dst.c_str()) != 0) return fail(FALSE, error_from_errno(errno, dst));
+                return TRUE;
+            }
+            if (!(flags & MOVEFILE_REPLACE_EXISTING)) return fail(FALSE, ERROR_ALREADY_EXISTS);
+            if (S_ISDIR(to.st_mode) || S_ISDIR(from.st_mode) || (!S_ISLNK(to.st_mode) && read_only(to)))
+                return fail(FALSE, ERROR_ACCESS_DENIED);
+            replace = true;
+        }
+        std::lock_guard<std::mutex> hold(g_mutex);
+        DWORD e = sharing_check_held(src, kDeleteAccess, kAllShare);
+        if (e) return fail(FALSE, e);
+        // A file open anywhere cannot be replaced, whatever its share mode.
+        if (replace && sharing_check_held(dst, GENERIC_READ | GENERIC_WRITE | kDeleteAccess, 0))
+            return fail(FALSE, ERROR_ACCESS_DENIED);
+        int err = 0;
+        if (replace) {
+            if (rename(src.c_str(), dst.c_str()) == 0) return TRUE;
+            err = errno;
+        } else {
+            if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
+            err = errno;
+            if (err == EINVAL || err == ENOSYS) {  // file system without no-replace renames; checked above
+                if (rename(src.c_str(), dst.c_str()) == 0) return TRUE;
+                err = errno;
+            }
+        }
+        if (err == EEXIST) return fail(FALSE, ERROR_ALREADY_EXISTS);
+        if (err != EXDEV) return fail(FALSE, error_from_errno(err, err == ENOENT ? dst : src));
+        // Another file system: Windows copies and deletes files when allowed to, but not folders.
+        if (!(flags & MOVEFILE_COPY_ALLOWED) || S_ISDIR(from.st_mode)) return fail(FALSE, ERROR_NOT_SAME_DEVICE);
+        e = copy_file(src, dst, !replace);
+        if (e) return fail(FALSE, e == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : e);
+        if (unlink(src.c_str()) != 0) {
+            err = errno;
+            if (!replace) unlink(dst.c_str());
+            return fail(FALSE, error_from_errno(err, src));
+        }
+        return TRUE;
+    });
+}
+
 }  // namespace
 
 void lock_file(const std::string& path, DWORD share) {
@@ -367,43 +429,14 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL fail_if_exists) {
 BOOL MoveFileW(LPCWSTR existing, LPCWSTR target) {
     DWORD s;
     if (injected_failure("MoveFileW", &s)) return fail(FALSE, s);
-    return guarded(FALSE, [&]() -> BOOL {
-        std::string src = linux_path(existing);
-        if (src.empty()) return FALSE;
-        std::string dst = linux_path(target);
-        if (dst.empty()) return FALSE;
-        struct stat from, to;
-        if (lstat(src.c_str(), &from) != 0) return fail(FALSE, error_from_errno(errno, src));
-        if (lstat(dst.c_str(), &to) == 0) {
-            if (to.st_dev != from.st_dev || to.st_ino != from.st_ino) return fail(FALSE, ERROR_ALREADY_EXISTS);
-            // The same file under another spelling: Windows renames it to the new letter case.
-            dst = dst.substr(0, dst.find_last_of('/') + 1) + last_component(target);
-            if (dst == src) return TRUE;
-            if (rename(src.c_str(), dst.c_str()) != 0) return fail(FALSE, error_from_errno(errno, dst));
-            return TRUE;
-        }
-        std::lock_guard<std::mutex> hold(g_mutex);
-        DWORD e = sharing_check_held(src, kDeleteAccess, kAllShare);
-        if (e) return fail(FALSE, e);
-        if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
-        int err = errno;
-        if (err == EINVAL || err == ENOSYS) {  // file system without no-replace renames; checked above
-            if (rename(src.c_str(), dst.c_str()) == 0) return TRUE;
-            err = errno;
-        }
-        if (err == EEXIST) return fail(FALSE, ERROR_ALREADY_EXISTS);
-        if (err != EXDEV) return fail(FALSE, error_from_errno(err, err == ENOENT ? dst : src));
-        // Another file system: Windows copies and deletes files, but not folders.
-        if (S_ISDIR(from.st_mode)) return fail(FALSE, ERROR_NOT_SAME_DEVICE);
-        e = copy_file(src, dst, true);
-        if (e) return fail(FALSE, e == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : e);
-        if (unlink(src.c_str()) != 0) {
-            err = errno;
-            unlink(dst.c_str());
-            return fail(FALSE, error_from_errno(err, src));
-        }
-        return TRUE;
-    });
+    // As on Windows: MoveFileExW that may copy between volumes.
+    return move_file(existing, target, MOVEFILE_COPY_ALLOWED);
+}
+
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
+    DWORD s;
+    if (injected_failure("MoveFileExW", &s)) return fail(FALSE, s);
+    return move_file(existing, target, flags);
 }
 
 BOOL CreateDirectoryW(LPCWSTR path_name, LPSECURITY_ATTRIBUTES) {
