@@ -312,8 +312,9 @@ TEST_P(BatchExport, TakenSheetNamesKeepEverySheet) {
         ASSERT_EQ(boxes.size(), 2u) << r.text();
         std::string kept = boxes[0] + boxes[1];
         for (const std::string& f : c.files)
-            if (f.find('(') != std::string::npos)
+            if (f.find('(') != std::string::npos) {
                 EXPECT_NE(kept.find("DWG\\\\" + f), std::string::npos) << f << "\n" << r.text();
+            }
         EXPECT_NE(boxes[1].find("\\n以下文件的名称已被占用，已另存为：\\n"), std::string::npos) << r.text();
         EXPECT_NE(boxes[1].find("|欢迎加入 Brasswork 用户交流群\\t\""), std::string::npos) << r.text();
         EXPECT_TRUE(r.starting("leak").empty()) << r.text();

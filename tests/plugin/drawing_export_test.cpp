@@ -184,7 +184,9 @@ TEST_P(DrawingExport, AnOldPdfThatCannotBeReplacedKeepsTheNewOneBeside) {
         Session r = h.play(std::string("click OK\nopen a.drw\n") + c.trail + "press BwExportPdf\n");
         ASSERT_EQ(r.status, 0) << r.text();
         EXPECT_EQ(h.read(std::string("profile/Desktop/") + c.old_name), "old");
-        if (*c.taken) EXPECT_EQ(h.read(std::string("profile/Desktop/") + c.taken), "theirs");
+        if (*c.taken) {
+            EXPECT_EQ(h.read(std::string("profile/Desktop/") + c.taken), "theirs");
+        }
         EXPECT_TRUE(NewPdf(h.read(std::string("profile/Desktop/") + c.kept))) << r.text();
         EXPECT_EQ(h.read("work/temp.pdf"), "mine");
         EXPECT_EQ(Files(h.workdir), "a.drw.1 temp.pdf");

@@ -169,7 +169,9 @@ TEST_P(Params, UpdateAndDeleteLeaveModelsWithoutTheParameterAlone) {
     ASSERT_EQ(r.status, 0) << r.text();
     EXPECT_EQ(ValueOf(r, "SHARED.PRT", "KEEP"), "integer 8");
     for (auto& m : kModels)
-        if (m != "SHARED.PRT") EXPECT_TRUE(ParamsOf(r, m).empty()) << m << "\n" << r.text();
+        if (m != "SHARED.PRT") {
+            EXPECT_TRUE(ParamsOf(r, m).empty()) << m << "\n" << r.text();
+        }
     EXPECT_TRUE(r.starting("leak").empty()) << r.text();
 }
 

@@ -377,9 +377,10 @@ TEST_P(Rename, ImportStopsAtALongTextAndRefusesUntypedRows) {
         ASSERT_EQ(r.status, 0) << r.text();
         EXPECT_EQ(TableRows(r).size(), c.rows) << r.text();
         EXPECT_EQ(r.containing("长度大于32位").size(), c.stopped ? 1u : 0u) << r.text();
-        if (c.stopped)
+        if (c.stopped) {
             EXPECT_TRUE(r.has("box product \"新名称 " + t33 + " 长度大于32位，名称无效，请修改后再操作\"" + kCaption))
                 << r.text();
+        }
         EXPECT_TRUE(r.has("excel quit")) << r.text();
         NoLeak(r);
     }
