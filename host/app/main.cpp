@@ -55,8 +55,11 @@ int main(int argc, char** argv) {
     sim::HostOptions options;
     std::string trail_path;
     std::vector<std::string> failures;
+    // Repeatable options take one value each time, so the trail after them
+    // stays the trail.
     app.add_option("--plugin", options.registrations,
-                   "registration file (protk.dat); repeatable; default: the 5.0C9 plug-in of this build");
+                   "registration file (protk.dat); repeatable; default: the 5.0C9 plug-in of this build")
+        ->allow_extra_args(false);
     app.add_option("--workdir", options.workdir, "working directory (default: the current directory)");
     app.add_option("--profile", options.profile,
                    "user profile folder: registry and desktop (default: $HOME/.bwhost)");
@@ -67,7 +70,8 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({503, 509}));
     app.add_option("--codepage", options.codepage, "ANSI code page of the simulated system (default 936)");
     app.add_option("--thread-codepage", options.thread_codepage, "ANSI code page of the host's thread, when it differs");
-    app.add_option("--fail", failures, "FUNCTION=STATUS: make a toolkit or Windows function answer STATUS");
+    app.add_option("--fail", failures, "FUNCTION=STATUS: make a toolkit or Windows function answer STATUS; repeatable")
+        ->allow_extra_args(false);
     std::vector<std::string> picture;
     app.add_option("--picture", picture, "RES OUT.png: draw the dialog of a resource file as an image, then stop")
         ->expected(2);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "bwtest.h"
 
@@ -261,6 +262,34 @@ TEST_P(QuickRename, FilesInTheModelsOwnFolder) {
     EXPECT_TRUE(h.exists("work/sub/y.prt") && h.exists("work/sub/y.prt.1") && h.exists("work/y.prt.1")) << r.text();
     EXPECT_FALSE(h.exists("work/sub/X.PRT"));
     EXPECT_NE(h.read("work/sub/k.asm.2").find("\"y.prt\""), std::string::npos) << r.text();
+    NoLeak(r);
+}
+
+// The drawing looked up before the rename follows its model: in session and
+// in the file it is saved to, the renamed model has its new name; another
+// model of the drawing keeps its own.
+TEST_P(QuickRename, TheDrawingNamesTheRenamedModel) {
+    Host h(GetParam());
+    h.write("work/p1.prt.1", "{}");
+    h.write("work/q.prt.1", "{}");
+    h.write("work/p1.drw.1", R"({"sheets": 1, "models": ["P1.PRT", "Q.PRT"],
+        "views": [{"id": 1, "type": "general", "sheet": 1, "model": "P1.PRT", "scale": 1},
+                  {"id": 2, "type": "general", "sheet": 1, "model": "Q.PRT", "scale": 1}],
+        "scales": [{"model": "P1.PRT", "sheet": 1, "scale": 0.5}], "current_model": "P1.PRT"})");
+    Session r = h.play("click OK\nopen p1.prt\npress BwMdlRename\npick .\ntype p9\nshow drawing P9.DRW\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("model P1.DRW renamed P9.DRW")) << r.text();
+    EXPECT_TRUE(r.has("drawing P9.DRW models P9.PRT Q.PRT current-sheet 1")) << r.text();
+    EXPECT_TRUE(r.has("view 1 general sheet 1 model P9.PRT scale 1.000000")) << r.text();
+    EXPECT_TRUE(r.has("view 2 general sheet 1 model Q.PRT scale 1.000000")) << r.text();
+    EXPECT_TRUE(r.has("scale P9.PRT sheet 1 0.500000")) << r.text();
+    ASSERT_TRUE(r.has("file written p9.drw.2")) << r.text();
+    auto saved = nlohmann::json::parse(h.read("work/p9.drw.2"));
+    EXPECT_EQ(saved["models"], nlohmann::json::parse(R"(["P9.PRT", "Q.PRT"])")) << saved.dump();
+    EXPECT_EQ(saved["views"][0]["model"], "P9.PRT") << saved.dump();
+    EXPECT_EQ(saved["views"][1]["model"], "Q.PRT") << saved.dump();
+    EXPECT_EQ(saved["scales"][0]["model"], "P9.PRT") << saved.dump();
+    EXPECT_EQ(saved["current_model"], "P9.PRT") << saved.dump();
     NoLeak(r);
 }
 

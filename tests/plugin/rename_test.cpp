@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,26 @@ TEST_P(Rename, RenamesModelAndDrawingAndRestoresTheOption) {
     EXPECT_TRUE(h.exists("work/p2.prt.1") && h.exists("work/p2.drw.2") && h.exists("work/s.asm.1"));
     // The table keeps the names before the rename.
     EXPECT_TRUE(r.has("row 2: \"2\" \"P\" \"prt\" [input2 \" P 2 \"]")) << r.text();
+    NoLeak(r);
+}
+
+// The drawing renamed with its model names the model by its new name, in
+// session and in its saved file, so that it finds its model again.
+TEST_P(Rename, TheDrawingNamesTheRenamedModel) {
+    Host h(GetParam());
+    Models(h);
+    h.write("work/p.drw.1", R"({"sheets": 1, "models": ["P.PRT"],
+        "views": [{"id": 1, "type": "general", "sheet": 1, "model": "P.PRT", "scale": 1}]})");
+    Session r = Play(h, "open a.asm\npress BwRename\ncell mdl_list 2 new_name P9\nclick StartRename\nclose\n"
+                        "show drawing P9.DRW\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has(kDone)) << r.text();
+    EXPECT_TRUE(r.has("drawing P9.DRW models P9.PRT current-sheet 1")) << r.text();
+    EXPECT_TRUE(r.has("view 1 general sheet 1 model P9.PRT scale 1.000000")) << r.text();
+    ASSERT_TRUE(r.has("file written p9.drw.2")) << r.text();
+    auto saved = nlohmann::json::parse(h.read("work/p9.drw.2"));
+    EXPECT_EQ(saved["models"], nlohmann::json::parse(R"(["P9.PRT"])")) << saved.dump();
+    EXPECT_EQ(saved["views"][0]["model"], "P9.PRT") << saved.dump();
     NoLeak(r);
 }
 

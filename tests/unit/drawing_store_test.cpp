@@ -108,6 +108,41 @@ TEST_F(ModelDir, OlderDrawingFileLoadsAndIsWrittenBackWithNothingLost) {
               sim::Json::parse(R"([{"format_hidden": true}, {}])"));
 }
 
+// Renaming a part or assembly renames it wherever a drawing in session
+// names it, in any letter case, and marks that drawing modified; other
+// drawings, and a refused rename, change nothing.
+TEST_F(ModelDir, DrawingsInSessionFollowARenamedModel) {
+    write("bolt.prt.1", "{}");
+    write("a.asm.1", "{}");
+    write("nut.prt.1", "{}");
+    write("d.drw.1", kOlderDrawing);
+    write("e.drw.1", R"({"sheets": 1, "models": ["nut.prt"], "views": [{"id": 1, "model": "NUT.PRT"}]})");
+    ProMdl d = load("d.drw"), e = load("e.drw"), bolt = load("bolt.prt"), a = load("a.asm"), nut = load("nut.prt");
+    ASSERT_TRUE(d && e && bolt && a && nut);
+
+    EXPECT_EQ(ProMdlnameRename(nut, L"BOLT"), PRO_TK_E_FOUND);  // the bolt has that name
+    EXPECT_EQ(sim::drawing_of(e)->models, std::vector<std::string>{"nut.prt"});
+    EXPECT_FALSE(sim::model_of(e)->modified);
+
+    ASSERT_EQ(ProMdlnameRename(bolt, L"m10"), PRO_TK_NO_ERROR);
+    ASSERT_EQ(ProMdlnameRename(a, L"B"), PRO_TK_NO_ERROR);
+    EXPECT_TRUE(sim::model_of(d)->modified);
+    EXPECT_FALSE(sim::model_of(e)->modified);
+    ASSERT_EQ(ProMdlSave(d), PRO_TK_NO_ERROR);
+    sim::Json saved = sim::Json::parse(read("d.drw.2"));
+    EXPECT_EQ(saved["models"], sim::Json::array({"M10.PRT"}));
+    EXPECT_EQ(saved["views"][0]["model"], "M10.PRT");
+    EXPECT_EQ(saved["views"][0]["label"], "A");
+    EXPECT_EQ(saved["views"][1]["model"], "M10.PRT");
+    EXPECT_EQ(saved["scales"][0]["model"], "M10.PRT");
+    EXPECT_EQ(saved["simpreps"][0]["model"], "B.ASM");
+    EXPECT_EQ(saved["current_model"], "M10.PRT");
+
+    ASSERT_EQ(ProMdlnameRename(nut, L"nut2"), PRO_TK_NO_ERROR);
+    EXPECT_EQ(sim::drawing_of(e)->models, std::vector<std::string>{"NUT2.PRT"});
+    EXPECT_EQ(sim::drawing_of(e)->views[0].model, "NUT2.PRT");
+}
+
 // Keys of the wrong kind never stop a drawing from loading; they count as
 // missing (and a cycle of projection parents ends).
 TEST_F(ModelDir, DrawingKeysOfTheWrongKindCountAsMissing) {

@@ -395,6 +395,25 @@ void add_drawing_model(Drawing& d, const std::string& shown) {
     d.models.push_back(shown);
 }
 
+void drawings_follow_rename(const std::string& old_shown, const std::string& new_shown) {
+    for (ProMdl h : session_models()) {
+        Drawing* d = drawing_of(h);
+        if (!d) continue;
+        bool named = false;
+        auto follow = [&](std::string& model) {
+            if (!iequals(model, old_shown)) return;
+            model = new_shown;
+            named = true;
+        };
+        for (auto& e : d->models) follow(e);
+        for (auto& v : d->views) follow(v.model);
+        for (auto& s : d->scales) follow(s.model);
+        for (auto& r : d->simpreps) follow(r.model);
+        follow(d->current_model);
+        if (named) drawing_changed(h);
+    }
+}
+
 DrawingScale* find_scale(Drawing& d, const std::string& model, int sheet) {
     for (auto& s : d.scales)
         if (iequals(s.model, model) && s.sheet == sheet) return &s;

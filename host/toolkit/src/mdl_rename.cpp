@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/drawing.h"
 #include "sim/host.h"
 #include "sim/model.h"
 #include "sim/session.h"
@@ -90,6 +91,7 @@ ProError rename_model(ProMdl model, const wchar_t* new_name) {
             user->modified = true;
         }
     }
+    sim::drawings_follow_rename(sim::utf8(old_shown), sim::utf8(m->display_name()));
     m->modified = true;
     sim::say("model " + sim::utf8(old_shown) + " renamed " + sim::utf8(m->display_name()));
     for (auto& [from, to] : done) sim::say("file renamed " + shown_path(dir, from) + " " + shown_path(dir, to));

@@ -34,6 +34,11 @@ DrawingTable* find_table(Drawing& d, int id);
 int next_item_id(const Drawing& d);              // ids are unique among tables and views
 // Adds a model ("BOLT.PRT") to the drawing's models unless it is there (letters without case).
 void add_drawing_model(Drawing& d, const std::string& shown);
+// A part or assembly renamed in session ("P1.PRT" -> "P9.PRT"): the drawings
+// in session that show it name it anew wherever they name it (models, views,
+// drawing scales, simplified representations, current model) and are marked
+// modified, so that saving them writes the new name.
+void drawings_follow_rename(const std::string& old_shown, const std::string& new_shown);
 // The drawing scale of a model on a sheet; nullptr when none was set.
 DrawingScale* find_scale(Drawing& d, const std::string& model, int sheet);
 // A view's scale: its own when user-defined, else its model's drawing scale
