@@ -112,6 +112,20 @@ bool SheetFormatReplace(ProDrawing drawing, int sheet, ProSolid model, ProMdl fo
     return true;
 }
 
+// (sheet, index) of each view on a sheet from 1 to `sheets`, by sheet and
+// within a sheet in collection order: each view's sheet is asked once.
+std::vector<std::pair<int, int>> ViewsBySheet(ProDrawing drawing, ProView* views, int view_count, int sheets) {
+    std::vector<std::pair<int, int>> placed;
+    if (sheets < 1) return placed;
+    for (int k = 0; k < view_count; ++k) {
+        int view_sheet = 0;
+        ProDrawingViewSheetGet(drawing, views[k], &view_sheet);
+        if (view_sheet >= 1 && view_sheet <= sheets) placed.push_back(std::make_pair(view_sheet, k));
+    }
+    std::sort(placed.begin(), placed.end());
+    return placed;
+}
+
 // Every sheet of the drawing with the new format; false at the first sheet
 // that cannot have it (the drawing is then not to be saved).
 bool DrawingFormatReplace(ProDrawing drawing, ProView* views, int view_count, ProMdl format) {
@@ -121,16 +135,15 @@ bool DrawingFormatReplace(ProDrawing drawing, ProView* views, int view_count, Pr
     ProDrawingViewSolidGet(drawing, views[0], &model);
     int sheets = 0;
     if (ProDrawingSheetsCount(drawing, &sheets) != PRO_TK_NO_ERROR) return false;
+    std::vector<std::pair<int, int>> placed = ViewsBySheet(drawing, views, view_count, sheets);
+    size_t first = 0;  // the first view of sheet j in `placed`
     for (int j = 1; j <= sheets; ++j) {
         ProDrawingCurrentSheetSet(drawing, j);
-        for (int k = 0; k < view_count; ++k) {
-            int view_sheet = 0;
-            ProDrawingViewSheetGet(drawing, views[k], &view_sheet);
-            if (view_sheet == j) {
-                ProSolid view_model = NULL;
-                if (ProDrawingViewSolidGet(drawing, views[k], &view_model) == PRO_TK_NO_ERROR) model = view_model;
-                break;
-            }
+        while (first < placed.size() && placed[first].first < j) ++first;
+        if (first < placed.size() && placed[first].first == j) {
+            ProSolid view_model = NULL;
+            if (ProDrawingViewSolidGet(drawing, views[placed[first].second], &view_model) == PRO_TK_NO_ERROR)
+                model = view_model;
         }
         ProDrawingCurrentsolidSet(drawing, model);
         if (!SheetFormatReplace(drawing, j, model, format)) return false;
@@ -231,24 +244,6 @@ BW_ACTION(SameScaleAction) {
     ProDwgSheetRegenerate(drawing, 1);
     return 0;
 }
-
-namespace {
-
-// (sheet, index) of each view on a sheet from 1 to `sheets`, by sheet and
-// within a sheet in collection order: each view's sheet is asked once.
-std::vector<std::pair<int, int>> ViewsBySheet(ProDrawing drawing, ProView* views, int view_count, int sheets) {
-    std::vector<std::pair<int, int>> placed;
-    if (sheets < 1) return placed;
-    for (int k = 0; k < view_count; ++k) {
-        int view_sheet = 0;
-        ProDrawingViewSheetGet(drawing, views[k], &view_sheet);
-        if (view_sheet >= 1 && view_sheet <= sheets) placed.push_back(std::make_pair(view_sheet, k));
-    }
-    std::sort(placed.begin(), placed.end());
-    return placed;
-}
-
-}  // namespace
 
 BW_ACTION(BwDrwScaleCheckAction) {
     (void)command, (void)value, (void)data;
