@@ -28,13 +28,17 @@ for t in "${targets[@]}"; do
   corpus="$build/fuzz-corpus/$t"
   mkdir -p "$corpus"
   start=$(date +%s)
+  # What the run leaves in the findings is newer than this mark (the scratch
+  # folder itself changes while the target runs).
+  mark="$scratch/$t.start"
+  touch "$mark"
   if TMPDIR="$scratch" "$build/bin/bw_fuzz_$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
        -artifact_prefix="$findings/$t-" "$corpus" "tests/fuzz/corpus/$t" >"$build/fuzz-$t.log" 2>&1; then
-    # The .xls reader runs libfreexl in a child process; what that library
-    # does wrong there is reported in the log and contained, not a finding.
+    # The .xls reader runs libgsf and libfreexl in child processes; what these
+    # libraries do wrong there is reported in the log and contained, not a finding.
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/fuzz-$t.log" | tail -n 1)
-    contained=$(find "$findings" -name "$t-*" -newer "$scratch" | wc -l)
-    find "$findings" -name "$t-*" -newer "$scratch" -delete
+    contained=$(find "$findings" -name "$t-*" -newer "$mark" | wc -l)
+    find "$findings" -name "$t-*" -newer "$mark" -delete
     note=""
     [ "$contained" -eq 0 ] || note=" ($contained contained in a child)"
     echo "fuzz $t: $(( $(date +%s) - start )) s, ${runs:-?} runs, no finding$note"

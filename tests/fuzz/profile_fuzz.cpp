@@ -1,6 +1,7 @@
 // Profile (INI) files: any file reads without a crash and with counts that
 // fit the buffer; a value written reads back, and writing one key leaves
-// every other value as it read before.
+// every other value as it read before. Names count as the profile functions
+// look them up: without the blanks around them and ASCII case.
 //
 // Input: one byte choosing the buffer size and the key written, then the file.
 #include <windows.h>
@@ -39,15 +40,10 @@ std::vector<std::wstring> split(const std::wstring& list) {
     return out;
 }
 
-bool same_ascii_case(const std::wstring& a, const std::wstring& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        wchar_t x = a[i], y = b[i];
-        if (x >= L'a' && x <= L'z') x -= 32;
-        if (y >= L'a' && y <= L'z') y -= 32;
-        if (x != y) return false;
-    }
-    return true;
+// Whether a lookup of the one name finds what a lookup of the other does
+// (a listed name may end in a blank that a lookup drops).
+bool same_lookup(const std::wstring& a, const std::wstring& b) {
+    return winsim::profile_same_name(winsim::profile_trim(a), winsim::profile_trim(b));
 }
 
 // Values of the first sections and keys, as they read now.
@@ -99,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((existed || (plain(section) && plain(key))) && read(section.c_str(), key.c_str(), kFull, file) != value)
         fuzz::fail("the value written does not read back");
     for (const auto& [at, was] : before) {
-        if (same_ascii_case(at.first, section) && same_ascii_case(at.second, key)) continue;
+        if (same_lookup(at.first, section) && same_lookup(at.second, key)) continue;
         if (read(at.first.c_str(), at.second.c_str(), kFull, file) != was) fuzz::fail("a write changed another value");
     }
     return 0;

@@ -248,6 +248,10 @@ open(d + '/huge.xls', 'wb').write(huge)
 same = bytearray(b); i = same.find(struct.pack('<H', 0x0085)); j = same.find(struct.pack('<H', 0x0085), i + 4)
 same[j + 4:j + 8] = same[i + 4:i + 8]
 open(d + '/overlap.xls', 'wb').write(same)
+# the root directory entry with the workbook stream's entry beside it (libgsf loses such an entry)
+root = 512 + struct.unpack_from('<I', b, 0x30)[0] * 512
+beside = bytearray(b); beside[root + 0x44:root + 0x48] = struct.pack('<I', 1)
+open(d + '/besideroot.xls', 'wb').write(beside)
 print('ok')
 )";
 
@@ -282,6 +286,7 @@ TEST_F(ExcelTest, DamagedExcelNinetySevenWorkbooksAreRefused) {
         {"farcolumn.xls", "a cell lies right of column XFD"},
         {"huge.xls", "larger than the format's 65,536 rows by 256 columns"},
         {"overlap.xls", "starts inside another part of the workbook"},
+        {"besideroot.xls", "no workbook in the compound file"},
         {"text.xls", "not a zip container"},
     };
     for (const auto& c : cases) {

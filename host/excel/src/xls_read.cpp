@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -589,14 +590,11 @@ std::unique_ptr<Book> decode(const std::string& in) {
     return book;
 }
 
-}  // namespace
-
-// libfreexl reads and writes past its buffers on some damaged files (found by
-// fuzzing), so it reads in a child process: such a file is refused as Excel
-// refuses it, and the host goes on.
-std::unique_ptr<Book> read_xls(const std::string& path) {
-    std::optional<RawBook> raw;
-    if (auto stream = workbook_stream(path)) raw = read_records(*stream);
+// ---- the libraries in a child process ------------------------------------------------
+// Runs `work` in a child process and gives back its answer: an ExcelError it
+// throws is thrown here; a child that dies or answers nothing makes the file
+// unreadable, and the host goes on.
+std::string in_child(const std::function<std::string()>& work) {
     int fds[2];
     if (pipe(fds) != 0) not_a_workbook("the workbook cannot be read");
     std::fflush(nullptr);
@@ -610,7 +608,7 @@ std::unique_ptr<Book> read_xls(const std::string& path) {
         close(fds[0]);
         std::string out;
         try {
-            out = "B" + encode(*freexl_read(path, raw));
+            out = "A" + work();
         } catch (const std::exception& e) {
             out = std::string("E") + e.what();
         }
@@ -635,7 +633,25 @@ std::unique_ptr<Book> read_xls(const std::string& path) {
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || in.empty()) not_a_workbook("the workbook cannot be read");
     if (in[0] == 'E') throw ExcelError(kAppDefinedError, in.substr(1));
-    return decode(in.substr(1));
+    return in.substr(1);
+}
+
+}  // namespace
+
+// libfreexl reads and writes past its buffers on some damaged files, and
+// libgsf loses memory on some damaged compound files (both found by fuzzing),
+// so each reads in a child process: such a file is refused as Excel refuses
+// it, and the host goes on. The stream's records are read in the host.
+std::unique_ptr<Book> read_xls(const std::string& path) {
+    std::optional<RawBook> raw;
+    {
+        std::string stream = in_child([&] {
+            std::optional<std::string> bytes = workbook_stream(path);
+            return bytes ? "S" + *bytes : std::string("N");
+        });
+        if (!stream.empty() && stream[0] == 'S') raw = read_records(stream.erase(0, 1));
+    }
+    return decode(in_child([&] { return encode(*freexl_read(path, raw)); }));
 }
 
 }  // namespace excelsim

@@ -27,10 +27,25 @@
 #include <vector>
 
 namespace winsim {
+
+std::wstring profile_trim(const std::wstring& s) {
+    constexpr const wchar_t* kBlanks = L" \t\v\f\x1a";
+    size_t a = s.find_first_not_of(kBlanks);
+    if (a == std::wstring::npos) return L"";
+    size_t b = s.find_last_not_of(kBlanks);
+    return s.substr(a, b - a + 1);
+}
+
+bool profile_same_name(const std::wstring& a, const std::wstring& b) {
+    auto fold = [](wchar_t c) { return c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](wchar_t x, wchar_t y) {
+               return fold(x) == fold(y);
+           });
+}
+
 namespace {
 
 constexpr size_t kMaxFileSize = 64u << 20;  // far beyond any settings file
-constexpr const wchar_t* kBlanks = L" \t\v\f\x1a";
 
 struct Line {
     std::wstring text;  // without its line end
@@ -217,24 +232,10 @@ Load load(const std::string& path, IniFile* f, DWORD* error) {
     return Load::ok;
 }
 
-std::wstring trim(const std::wstring& s) {
-    size_t a = s.find_first_not_of(kBlanks);
-    if (a == std::wstring::npos) return L"";
-    size_t b = s.find_last_not_of(kBlanks);
-    return s.substr(a, b - a + 1);
-}
-
 // Text up to a NUL: Windows reads names and values as C strings.
 std::wstring c_string(std::wstring s) {
     s.resize(std::wcslen(s.c_str()));
     return s;
-}
-
-bool same_name(const std::wstring& a, const std::wstring& b) {
-    auto fold = [](wchar_t c) { return c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](wchar_t x, wchar_t y) {
-               return fold(x) == fold(y);
-           });
 }
 
 struct Parsed {
@@ -246,13 +247,13 @@ struct Parsed {
 
 Parsed parse(const std::wstring& line) {
     Parsed p;
-    std::wstring t = trim(line);
+    std::wstring t = profile_trim(line);
     if (t.empty()) return p;
     if (t[0] == L'[') {
         size_t close = t.find(L']');
         if (close != std::wstring::npos) {
             p.kind = Parsed::section;
-            p.name = c_string(trim(t.substr(1, close - 1)));
+            p.name = c_string(profile_trim(t.substr(1, close - 1)));
             return p;
         }
     }
@@ -262,8 +263,8 @@ Parsed parse(const std::wstring& line) {
         p.name = c_string(t);
         return p;
     }
-    p.name = c_string(trim(t.substr(0, eq)));
-    p.value = c_string(trim(t.substr(eq + 1)));
+    p.name = c_string(profile_trim(t.substr(0, eq)));
+    p.value = c_string(profile_trim(t.substr(eq + 1)));
     p.has_value = true;
     return p;
 }
@@ -282,20 +283,20 @@ size_t section_end(const IniFile& f, size_t from) {
 }
 
 std::optional<Range> find_section(const IniFile& f, const std::wstring& wanted) {
-    std::wstring name = trim(wanted);
+    std::wstring name = profile_trim(wanted);
     if (name.empty()) return Range{std::nullopt, 0, section_end(f, 0)};
     for (size_t i = 0; i < f.lines.size(); ++i) {
         Parsed p = parse(f.lines[i].text);
-        if (p.kind == Parsed::section && same_name(p.name, name)) return Range{i, i + 1, section_end(f, i + 1)};
+        if (p.kind == Parsed::section && profile_same_name(p.name, name)) return Range{i, i + 1, section_end(f, i + 1)};
     }
     return std::nullopt;
 }
 
 std::optional<size_t> find_key(const IniFile& f, Range r, const std::wstring& wanted, Parsed* found = nullptr) {
-    std::wstring key = trim(wanted);
+    std::wstring key = profile_trim(wanted);
     for (size_t i = r.begin; i < r.end; ++i) {
         Parsed p = parse(f.lines[i].text);
-        if (p.kind == Parsed::key && same_name(p.name, key)) {
+        if (p.kind == Parsed::key && profile_same_name(p.name, key)) {
             if (found) *found = p;
             return i;
         }
@@ -566,7 +567,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
                 // after the section's last non-blank line (its header, or the file's start for the section "")
                 std::optional<size_t> last = range->header;
                 for (size_t i = range->begin; i < range->end; ++i)
-                    if (!trim(f.lines[i].text).empty()) last = i;
+                    if (!profile_trim(f.lines[i].text).empty()) last = i;
                 if (last) end_line(f, *last);
                 f.lines.insert(f.lines.begin() + static_cast<long>(last ? *last + 1 : 0),
                                new_line(f, std::wstring(key) + L"=" + value));

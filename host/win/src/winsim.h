@@ -76,6 +76,15 @@ wchar_t upper(wchar_t c);
 std::wstring upper(std::wstring s);
 bool iequal(const std::wstring& a, const std::wstring& b);
 
+// ---- profiles ----------------------------------------------------------
+// A name the profile functions are asked for is looked up without the blanks
+// around it (space, tab, vertical tab, form feed, Ctrl-Z); names compare
+// without regard to ASCII case. A name in the file is trimmed and then cut at
+// a NUL, so the lists may give a name ending in a blank that a lookup of it
+// drops ("a\f" before a NUL is looked up as "a").
+std::wstring profile_trim(const std::wstring& s);
+bool profile_same_name(const std::wstring& a, const std::wstring& b);
+
 // ---- paths -------------------------------------------------------------
 // Windows paths over the Linux file system: drive Z: is "/", "\" and "/" both
 // separate, doubled separators count once, "." and ".." are resolved by name,
