@@ -11,7 +11,9 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -154,6 +156,16 @@ Json model_to_json(const Model& m);
 bool model_from_json(const Json& j, Model& m, std::string* error);
 // "bolt" + "prt" + version from "bolt.prt.3"; version 0 without one.
 bool split_file_name(const std::string& file, std::string* base, std::string* ext, int* version);
+// The files of one model in a folder ("bolt.prt", "BOLT.prt.3", ...) by
+// version, names as on disk; `others` are entries so named that are no
+// regular files (folders, broken links). From the host's index of the
+// folder, which follows the folder's changes without reading it again.
+struct ModelFileNames {
+    std::map<int, std::set<std::string>> files, others;
+};
+// nullptr when the folder has no entry of the model or cannot be listed.
+// Good until the next file call of the host.
+const ModelFileNames* model_file_names(const std::string& dir, const std::wstring& name, int type);
 
 // ---- windows, current and active model ----------------------------------
 struct Window {
