@@ -1,6 +1,8 @@
 // Model files: round trips, versions, bad files, components without a model,
 // names and the mode that follows from the current window.
 #include <ProAsmcomp.h>
+#include <ProAsmcompAssemble.h>
+#include <ProSolidCreate.h>
 #include <ProMdl.h>
 #include <ProMdlBackup.h>
 #include <ProMfg.h>
@@ -309,6 +311,31 @@ TEST_F(ModelDir, ComponentWithoutModelStaysInItsAssembly) {
     // Saved back, the missing component keeps its reference.
     ASSERT_EQ(ProMdlSave(top), 0);
     EXPECT_NE(read("top.asm.2").find("\"model\":\"gone.prt\""), std::string::npos);
+}
+
+// A model stays in session while a component or a manufacturing model uses
+// it, however it came to be used.
+TEST_F(ModelDir, EraseRefusesAModelInUse) {
+    write("top.asm.1", R"({"features":[{"id":1,"type":"component","model":"p.prt"}]})");
+    write("p.prt.1", "{}");
+    write("cell.mfg.1", R"({"assembly":"sub.asm"})");
+    write("sub.asm.1", "{}");
+    ProMdl p = load("p.prt");  // in session before the assembly that uses it
+    ProMdl top = load("top.asm");
+    ProMdl sub = load("sub.asm");
+    load("cell.mfg");
+    ProMdl assembled = sim::create_model(L"ASSEMBLED", sim::kPart);
+    ASSERT_EQ(ProAsmcompAssemble(static_cast<ProAssembly>(top), static_cast<ProSolid>(assembled), nullptr, nullptr),
+              PRO_TK_BAD_INPUTS);
+    ProAsmcomp comp;
+    ASSERT_EQ(ProAsmcompAssemble(static_cast<ProAssembly>(top), static_cast<ProSolid>(assembled), nullptr, &comp),
+              PRO_TK_NO_ERROR);
+    ProMdl shown = sim::create_model(L"SHOWN", sim::kPart);
+    sim::show_model(shown, true);
+    ProMdl unused = sim::create_model(L"UNUSED", sim::kPart);
+    for (ProMdl used : {p, sub, assembled, shown}) EXPECT_EQ(ProMdlErase(used), PRO_TK_BAD_CONTEXT);
+    EXPECT_EQ(ProMdlErase(unused), PRO_TK_NO_ERROR);
+    EXPECT_EQ(sim::find_model(L"UNUSED", sim::kPart), nullptr);
 }
 
 TEST_F(ModelDir, AssemblyThatContainsItselfIsCut) {

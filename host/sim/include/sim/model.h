@@ -117,12 +117,15 @@ struct Model {
     std::string origin_dir;   // folder it was read from; "" for a new model
     int version = 0;          // version read or last written
     bool modified = false;
+    // Some component or manufacturing model has pointed at it (see
+    // mark_used): a model never used so has no users to look for.
+    bool used = false;
     Drawing drawing;  // drawings and formats (sim/drawing.h)
     Json extra;     // top-level keys this layer does not model
 
     Feature* feature(int id);
     const Feature* feature(int id) const;
-    void add_feature(Feature f);   // keeps the index
+    void add_feature(Feature f);   // keeps the index; marks its component model used
     void reindex();
     std::wstring display_name() const;  // "BOLT.PRT"
 };
@@ -133,6 +136,9 @@ struct Model {
 Model* model_of(ProMdl handle);
 ProMdl create_model(const std::wstring& name, int type);  // new, in session, unsaved
 ProMdl find_model(const std::wstring& name, int type);    // in session, name without case
+// Whatever makes a feature's component or a manufacturing model's assembly
+// point at a model marks it (answers the handle).
+ProMdl mark_used(ProMdl handle);
 std::vector<ProMdl> session_models();                    // in handle order
 void erase_model(ProMdl handle);
 
