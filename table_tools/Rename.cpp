@@ -46,6 +46,9 @@ void RenameModelListMake(ProMdl assembly, ModelCountList& models) {
 // preset to the model's name.
 void RenameListFill(const ModelCountList& models, const CStringArray& filter) {
     int k = 0;
+    // The last row, kept while the rows are added after it.
+    char last[32] = "";
+    TableLastRownameGet(kDialog, kTable, last, sizeof last);
     for (const ModelCount& entry : models) {
         ProName name = {0};
         ProMdlType type = PRO_TYPE_INVALID;
@@ -53,12 +56,11 @@ void RenameListFill(const ModelCountList& models, const CStringArray& filter) {
         ProMdlTypeGet(entry.model, &type);
         if (RenameFiltered(name, filter)) continue;
         ++k;
-        char last[32] = "";
-        TableLastRownameGet(kDialog, kTable, last, sizeof last);
         char row[32];
         std::snprintf(row, sizeof row, "%d", k);
         char* rows[] = {row};
-        ProUITableRowsInsert(kDialog, kTable, last, 1, rows);
+        if (ProUITableRowsInsert(kDialog, kTable, last, 1, rows) == PRO_TK_NO_ERROR)
+            std::snprintf(last, sizeof last, "%s", row);
         ProUITableCellLabelSet(kDialog, kTable, row, "num", CString(row));
         ProUITableCellLabelSet(kDialog, kTable, row, "old_name", name);
         if (type == PRO_ASSEMBLY) ProUITableCellLabelSet(kDialog, kTable, row, "type", L"asm");

@@ -6,7 +6,8 @@
 #include <ProSolidCreate.h>
 
 #include <cstdio>
-#include <vector>
+#include <string>
+#include <unordered_map>
 
 #include "Brasswork.h"
 #include "BwLevel.h"
@@ -99,15 +100,17 @@ BOOL TrialPartPasses(const CString& workdir, const CString& name) {
 }
 
 // Two rows that would give their models one name: the second model's rename
-// could only fail, and its drawing would follow the first one.
-BOOL RenameRowsClash(const std::vector<CString>& earlier, const RenameRow& r, int k) {
-    for (size_t j = 0; j < earlier.size(); ++j) {
-        if (earlier[j].IsEmpty() || earlier[j].CompareNoCase(r.new_name) != 0) continue;
-        MessageText.Format(L"无法执行重命名操作！\n第%d行与第%d行的新名称“%s”相同，请修改后再试！", (int)j + 1, k,
-                           r.new_name.GetString());
-        return TRUE;
-    }
-    return FALSE;
+// could only fail, and its drawing would follow the first one. `taken` holds
+// the new names of the rows so far (letter case aside) with the first row of
+// each; row k's name joins them.
+BOOL RenameRowsClash(std::unordered_map<std::wstring, int>& taken, const RenameRow& r, int k) {
+    CString key = r.new_name;
+    key.MakeLower();
+    auto first = taken.emplace(std::wstring(key.GetString()), k);
+    if (first.second) return FALSE;
+    MessageText.Format(L"无法执行重命名操作！\n第%d行与第%d行的新名称“%s”相同，请修改后再试！", first.first->second, k,
+                       r.new_name.GetString());
+    return TRUE;
 }
 
 // FALSE, with the refusal composed in MessageText, when the row's new name
@@ -184,7 +187,7 @@ void RenameStartAction(char*, char*, ProAppData) {
     ProConfigoptSet(L"override_store_back", L"yes");
 
     // The new names of the rows tested so far that rename their model.
-    std::vector<CString> taken;
+    std::unordered_map<std::wstring, int> taken;
     for (int i = 0; i < rows.count; ++i) {
         RenameRow r;
         RenameRowRead(rows.names[i], i + 1, r);
@@ -194,7 +197,6 @@ void RenameStartAction(char*, char*, ProAppData) {
             ProConfigoptSet(L"override_store_back", restore);
             return;
         }
-        taken.push_back(renames ? r.new_name : CString());
     }
     for (int i = 0; i < rows.count; ++i) {
         RenameRow r;

@@ -1,10 +1,14 @@
 // Model files: round trips, versions, bad files, components without a model,
 // names and the mode that follows from the current window.
 #include <ProAsmcomp.h>
+#include <ProAsmcompAssemble.h>
+#include <ProSolidCreate.h>
 #include <ProMdl.h>
+#include <ProMdlBackup.h>
 #include <ProMfg.h>
 
 #include "model_fixture.h"
+#include "winsim.h"
 
 namespace {
 
@@ -96,6 +100,52 @@ TEST_F(ModelDir, RetrieveTakesTheHighestVersionAndSaveWritesTheNext) {
     EXPECT_EQ(sim::model_of(h)->params[0].integer, 2);
 }
 
+// The host keeps an index of each folder's model files between calls: its
+// own saves, renames and backups and files changed behind its back must all
+// show in the next call.
+TEST_F(ModelDir, FolderIndexFollowsEveryChange) {
+    namespace fs = std::filesystem;
+    auto version = [&](const wchar_t* name) {
+        sim::reset_all();
+        ProMdl h = nullptr;
+        return sim::retrieve(name, sim::kPart, &h) == 0 ? sim::model_of(h)->version : -1;
+    };
+    write("bolt.prt.1", "{}");
+    ProMdl h = load("bolt.prt");
+    ASSERT_EQ(ProMdlSave(h), PRO_TK_NO_ERROR);
+    EXPECT_EQ(version(L"bolt"), 2);
+    write("bolt.prt.5", "{}");
+    EXPECT_EQ(version(L"bolt"), 5);
+    fs::remove(dir + "/bolt.prt.5");
+    fs::create_directory(dir + "/bolt.prt.9");  // no model file
+    EXPECT_EQ(version(L"bolt"), 2);
+
+    // Renamed by the host: the folder is no file of either name.
+    h = load("bolt.prt");
+    ASSERT_EQ(ProMdlnameRename(h, L"nut"), PRO_TK_NO_ERROR);
+    EXPECT_TRUE(exists("nut.prt.1") && exists("nut.prt.2") && exists("bolt.prt.9"));
+    EXPECT_EQ(version(L"nut"), 2);
+    size_t at = mark();
+    EXPECT_EQ(version(L"bolt"), -1);
+    EXPECT_EQ(since(at), std::vector<std::string>{"retrieve bolt.prt: no model file"});
+    h = load("nut.prt");
+    write("washer.prt.3", "{}");
+    EXPECT_EQ(ProMdlnameRename(h, L"washer"), PRO_TK_E_FOUND) << "a name the folder holds";
+
+    // Backups go after whatever the folder holds under the name, folders too.
+    fs::create_directories(dir + "/bak/nut.prt.7");
+    write("bak/NUT.PRT.3", "{}");
+    std::wstring bak = winsim::to_windows(dir + "/bak");
+    ASSERT_EQ(ProMdlnameBackup(h, bak.c_str()), PRO_TK_NO_ERROR);
+    ASSERT_EQ(ProMdlnameBackup(h, bak.c_str()), PRO_TK_NO_ERROR);
+    EXPECT_TRUE(exists("bak/nut.prt.8") && exists("bak/nut.prt.9"));
+    fs::remove_all(dir + "/bak/nut.prt.7");
+    fs::remove(dir + "/bak/nut.prt.8");
+    fs::remove(dir + "/bak/nut.prt.9");
+    ASSERT_EQ(ProMdlnameBackup(h, bak.c_str()), PRO_TK_NO_ERROR);
+    EXPECT_TRUE(exists("bak/nut.prt.4"));
+}
+
 TEST_F(ModelDir, NewModelIsSavedIntoTheWorkingDirectory) {
     ProMdl h = sim::create_model(L"trial", sim::kPart);
     EXPECT_EQ(sim::model_of(h)->name, L"TRIAL");
@@ -184,6 +234,45 @@ TEST_F(ModelDir, DeeplyNestedFileIsRefusedAsMalformed) {
     EXPECT_EQ(ProMdlnameRetrieve(L"flat", PRO_PART, &h), PRO_TK_NO_ERROR) << transcript_text();
 }
 
+TEST_F(ModelDir, DepthLimitSitsAt128LevelsBelowTheFile) {
+    // The file's object is level 0: a list 128 levels below it may exist but
+    // hold nothing, a value or key one level deeper is refused.
+    auto nest = [](int levels, const std::string& inner) {
+        return "{\"x\":" + std::string(levels, '[') + inner + std::string(levels, ']') + "}";
+    };
+    const std::string deep = "nested deeper than 128 levels";
+    struct Case {
+        std::string text, fault;  // fault "" when the file reads
+    };
+    const std::vector<Case> cases = {
+        {nest(128, ""), ""},
+        {nest(127, "1"), ""},
+        {nest(127, "{}"), ""},
+        {nest(129, ""), deep},
+        {nest(128, "1"), deep},
+        {nest(127, "{\"k\":1}"), deep},
+        {nest(128, "{}"), deep},
+        // The fault met first is the one told.
+        {"{\"x\":" + std::string(200, '[') + "}", deep},
+        {"{\"x\":1,," + std::string(200, '['), "parse error at line 1, column 8: syntax error while parsing object key - "
+                                                "unexpected ','; expected string literal"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string name = "d" + std::to_string(++n);
+        write(name + ".prt.1", c.text);
+        size_t at = mark();
+        ProMdl h = nullptr;
+        int status = sim::retrieve(sim::wide(name), sim::kPart, &h);
+        if (c.fault.empty()) {
+            EXPECT_EQ(status, PRO_TK_NO_ERROR) << c.text << "\n" << transcript_text();
+        } else {
+            EXPECT_EQ(status, PRO_TK_GENERAL_ERROR) << c.text;
+            EXPECT_EQ(since(at), std::vector<std::string>{"retrieve " + name + ".prt.1: " + c.fault}) << c.text;
+        }
+    }
+}
+
 TEST_F(ModelDir, MissingFileAndOverlongNameFailWithOneLine) {
     size_t at = mark();
     ProMdl h = nullptr;
@@ -222,6 +311,31 @@ TEST_F(ModelDir, ComponentWithoutModelStaysInItsAssembly) {
     // Saved back, the missing component keeps its reference.
     ASSERT_EQ(ProMdlSave(top), 0);
     EXPECT_NE(read("top.asm.2").find("\"model\":\"gone.prt\""), std::string::npos);
+}
+
+// A model stays in session while a component or a manufacturing model uses
+// it, however it came to be used.
+TEST_F(ModelDir, EraseRefusesAModelInUse) {
+    write("top.asm.1", R"({"features":[{"id":1,"type":"component","model":"p.prt"}]})");
+    write("p.prt.1", "{}");
+    write("cell.mfg.1", R"({"assembly":"sub.asm"})");
+    write("sub.asm.1", "{}");
+    ProMdl p = load("p.prt");  // in session before the assembly that uses it
+    ProMdl top = load("top.asm");
+    ProMdl sub = load("sub.asm");
+    load("cell.mfg");
+    ProMdl assembled = sim::create_model(L"ASSEMBLED", sim::kPart);
+    ASSERT_EQ(ProAsmcompAssemble(static_cast<ProAssembly>(top), static_cast<ProSolid>(assembled), nullptr, nullptr),
+              PRO_TK_BAD_INPUTS);
+    ProAsmcomp comp;
+    ASSERT_EQ(ProAsmcompAssemble(static_cast<ProAssembly>(top), static_cast<ProSolid>(assembled), nullptr, &comp),
+              PRO_TK_NO_ERROR);
+    ProMdl shown = sim::create_model(L"SHOWN", sim::kPart);
+    sim::show_model(shown, true);
+    ProMdl unused = sim::create_model(L"UNUSED", sim::kPart);
+    for (ProMdl used : {p, sub, assembled, shown}) EXPECT_EQ(ProMdlErase(used), PRO_TK_BAD_CONTEXT);
+    EXPECT_EQ(ProMdlErase(unused), PRO_TK_NO_ERROR);
+    EXPECT_EQ(sim::find_model(L"UNUSED", sim::kPart), nullptr);
 }
 
 TEST_F(ModelDir, AssemblyThatContainsItselfIsCut) {

@@ -1,6 +1,10 @@
 // Windows paths over the Linux file system.
 #include <unistd.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "win_test_util.h"
 
 namespace {
@@ -65,6 +69,54 @@ TEST_F(PathTest, LookupsFollowChangesToTheFolder) {
     EXPECT_EQ(look("\\data\\sub\\FILE.txt"), "/Data/sub/FILE.txt");
     EXPECT_EQ(look("\\data\\OTHER.TXT"), "/Data/Other.txt");
     EXPECT_EQ(look("\\old\\sub\\FILE.txt"), "/Old/Sub/File.TXT");
+}
+
+// An index over a folder learns what changed name by name, and reads every
+// name again only when the changes are not known one by one.
+TEST_F(PathTest, FolderChangesComeNameByName) {
+    namespace fs = std::filesystem;
+    auto changes = [&](uint64_t known, bool* all) {
+        std::vector<std::string> names;
+        std::optional<uint64_t> generation = winsim::folder_changes(at("Data"), known, &names, all);
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        return std::make_pair(generation.value_or(0), names);
+    };
+    using Names = std::vector<std::string>;
+    bool all = false;
+    auto [listed, first] = changes(0, &all);
+    EXPECT_TRUE(all);
+    EXPECT_EQ(first, Names{"Sub"});
+    auto [same, none] = changes(listed, &all);
+    EXPECT_EQ(same, listed);
+    EXPECT_FALSE(all);
+    EXPECT_TRUE(none.empty());
+
+    wintest::write_bytes(at("Data/New.txt"), "");
+    fs::rename(at("Data/Sub"), at("Data/Sub2"));
+    auto [later, changed] = changes(listed, &all);
+    EXPECT_NE(later, listed);
+    EXPECT_FALSE(all);
+    EXPECT_EQ(changed, (Names{"New.txt", "Sub", "Sub2"}));
+
+    // Further behind than the changes kept: every name.
+    for (int i = 0; i < 1100; ++i) {
+        wintest::write_bytes(at("Data/t"), "");
+        fs::remove(at("Data/t"));
+    }
+    auto [behind, every] = changes(later, &all);
+    EXPECT_TRUE(all);
+    EXPECT_EQ(every, (Names{"New.txt", "Sub2"}));
+    EXPECT_TRUE(changes(behind, &all).second.empty());
+
+    // Another folder under the same name.
+    fs::rename(at("Data"), at("Old"));
+    wintest::write_bytes(at("Data/Other.txt"), "");
+    EXPECT_EQ(changes(behind, &all).second, Names{"Other.txt"});
+    EXPECT_TRUE(all);
+    fs::remove_all(at("Data"));
+    std::vector<std::string> names;
+    EXPECT_FALSE(winsim::folder_changes(at("Data"), behind, &names, &all));
 }
 
 TEST_F(PathTest, RelativePathsStartAtTheCurrentDirectory) {

@@ -113,6 +113,7 @@ const Feature* Model::feature(int id) const {
     return it == feature_index.end() ? nullptr : &features[it->second];
 }
 void Model::add_feature(Feature f) {
+    mark_used(f.comp);
     feature_index[f.id] = features.size();
     features.push_back(std::move(f));
 }
@@ -150,6 +151,11 @@ ProMdl find_model(const std::wstring& name, int type) {
     auto& s = sm();
     auto it = s.by_key.find(key_of(name, type));
     return it == s.by_key.end() ? nullptr : it->second;
+}
+
+ProMdl mark_used(ProMdl handle) {
+    if (Model* m = model_of(handle)) m->used = true;
+    return handle;
 }
 
 std::vector<ProMdl> session_models() {

@@ -23,6 +23,60 @@ namespace {
 
 struct TooDeep {};
 
+// Builds a model file's value as Json::parse does. A model file is a few
+// levels deep; a deeper one is refused before it is built, as a value that
+// deep cannot be copied or freed without running out of stack. The top value
+// is level 0: a list or object may open at level 128 but hold nothing.
+// (The parser's callback would count alike, but with a callback every
+// object closed costs a scan of its parent list.)
+class DepthLimitedBuilder {
+public:
+    static constexpr int kMaxDepth = 128;
+    using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
+
+    explicit DepthLimitedBuilder(Json& result) : dom_(result) {}
+
+    bool null() { return within() && dom_.null(); }
+    bool boolean(bool v) { return within() && dom_.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return within() && dom_.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return within() && dom_.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) { return within() && dom_.number_float(v, s); }
+    bool string(Json::string_t& v) { return within() && dom_.string(v); }
+    bool binary(Json::binary_t& v) { return within() && dom_.binary(v); }
+    bool key(Json::string_t& k) { return within() && dom_.key(k); }
+    bool start_object(std::size_t n) {
+        within();
+        ++depth_;
+        return dom_.start_object(n);
+    }
+    bool start_array(std::size_t n) {
+        within();
+        ++depth_;
+        return dom_.start_array(n);
+    }
+    bool end_object() {
+        --depth_;
+        return dom_.end_object();
+    }
+    bool end_array() {
+        --depth_;
+        return dom_.end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
+        return dom_.parse_error(at, token, e);
+    }
+
+private:
+    // depth_ is the number of lists and objects open around the next event.
+    bool within() const {
+        if (depth_ > kMaxDepth) throw TooDeep();
+        return true;
+    }
+    Dom dom_;
+    int depth_ = 0;
+};
+
 // ---- reading JSON --------------------------------------------------------
 
 struct Bad {
@@ -222,23 +276,34 @@ void read_feature(const Json& j, const std::string& where, int model_type, Featu
 
 // ---- the directory of model files -----------------------------------------
 
-// "bolt.prt" (lower case) -> version -> file name as on disk.
-using DirIndex = std::unordered_map<std::string, std::map<int, std::string>>;
+// "bolt.prt" (lower case) -> its entries.
+using DirIndex = std::unordered_map<std::string, ModelFileNames>;
 
-DirIndex scan_dir(const std::string& dir, const std::vector<std::string>& names) {
-    DirIndex idx;
-    for (const std::string& file : names) {
-        std::string base, ext;
-        int ver = 0;
-        if (!split_file_name(file, &base, &ext, &ver) || !type_of_extension(ext)) continue;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(dir + "/" + file, ec)) continue;
-        idx[lower(base + "." + ext)][ver] = file;
+// Takes one name of the folder as it is now: a model file, another entry so
+// named, or gone.
+void index_name(DirIndex& idx, const std::string& dir, const std::string& name) {
+    namespace fs = std::filesystem;
+    std::string base, ext;
+    int ver = 0;
+    if (!split_file_name(name, &base, &ext, &ver) || !type_of_extension(ext)) return;
+    std::string key = lower(base + "." + ext);
+    ModelFileNames& m = idx[key];
+    for (auto* kind : {&m.files, &m.others}) {
+        auto v = kind->find(ver);
+        if (v == kind->end()) continue;
+        v->second.erase(name);
+        if (v->second.empty()) kind->erase(v);
     }
-    return idx;
+    std::error_code ec;
+    std::string path = dir + "/" + name;
+    if (fs::is_regular_file(path, ec)) m.files[ver].insert(name);
+    else if (fs::exists(fs::symlink_status(path, ec))) m.others[ver].insert(name);
+    if (m.files.empty() && m.others.empty()) idx.erase(key);
 }
 
-// The model files of a folder, built again only when the folder's names change.
+// The model files of a folder, read once and then kept current name by name
+// from the folder's changes, the host's own saves and renames as well as
+// files written or removed behind its back.
 const DirIndex& indexed_dir(const std::string& dir) {
     struct Kept {
         uint64_t generation = 0;
@@ -248,15 +313,15 @@ const DirIndex& indexed_dir(const std::string& dir) {
     static const DirIndex none;
     Kept& k = kept[dir];
     std::vector<std::string> names;
-    std::optional<uint64_t> generation = winsim::folder_names(dir, k.generation, &names);
+    bool all = false;
+    std::optional<uint64_t> generation = winsim::folder_changes(dir, k.generation, &names, &all);
     if (!generation) {
         kept.erase(dir);
         return none;
     }
-    if (*generation != k.generation) {
-        k.index = scan_dir(dir, names);
-        k.generation = *generation;
-    }
+    if (all) k.index.clear();
+    for (const std::string& name : names) index_name(k.index, dir, name);
+    k.generation = *generation;
     return k.index;
 }
 
@@ -284,14 +349,12 @@ struct Retrieval {
     bool find(const std::string& dir, const std::string& key, int version, std::string* file) {
         const DirIndex& idx = index(dir);
         auto it = idx.find(key);
-        if (it == idx.end() || it->second.empty()) return false;
-        if (version < 0) {
-            *file = it->second.rbegin()->second;
-            return true;
-        }
-        auto v = it->second.find(version);
-        if (v == it->second.end()) return false;
-        *file = v->second;
+        if (it == idx.end() || it->second.files.empty()) return false;
+        const auto& files = it->second.files;
+        // Of two names of one version (letter case), the last in byte order.
+        auto v = version < 0 ? std::prev(files.end()) : files.find(version);
+        if (v == files.end()) return false;
+        *file = *v->second.rbegin();
         return true;
     }
 
@@ -339,13 +402,8 @@ struct Retrieval {
             }
             Json j;
             try {
-                // A model file is a few levels deep; a deeper one is refused before it is built, as a
-                // value that deep cannot be copied or freed without running out of stack.
-                constexpr int kMaxDepth = 128;
-                j = Json::parse(text.str(), [](int depth, Json::parse_event_t, Json&) {
-                    if (depth > kMaxDepth) throw TooDeep();
-                    return true;
-                });
+                DepthLimitedBuilder builder(j);
+                Json::sax_parse(text.str(), &builder);
             } catch (const TooDeep&) {
                 say("retrieve " + shown + ": nested deeper than 128 levels");
                 *status = PRO_TK_GENERAL_ERROR;
@@ -387,10 +445,10 @@ struct Retrieval {
         loading.insert(h);
         for (auto& f : m->features) {
             if (!f.is_component()) continue;
-            f.comp = resolve(found_dir, f.comp_name, f.comp_type, shown, f.id);
+            f.comp = mark_used(resolve(found_dir, f.comp_name, f.comp_type, shown, f.id));
         }
         if (type == kMfg && !m->mfg_asm_name.empty())
-            m->mfg_asm = resolve(found_dir, m->mfg_asm_name, kAssembly, shown, 0);
+            m->mfg_asm = mark_used(resolve(found_dir, m->mfg_asm_name, kAssembly, shown, 0));
         loading.erase(h);
         *status = PRO_TK_NO_ERROR;
         return h;
@@ -688,6 +746,12 @@ int retrieve(const std::wstring& input, int type, ProMdl* out) {
     return status;
 }
 
+const ModelFileNames* model_file_names(const std::string& dir, const std::wstring& name, int type) {
+    const DirIndex& idx = indexed_dir(dir);
+    auto it = idx.find(file_key(name, type));
+    return it == idx.end() ? nullptr : &it->second;
+}
+
 int save(ProMdl handle) {
     Model* m = model_of(handle);
     if (!m || !extension_of(m->type)[0]) return PRO_TK_BAD_INPUTS;
@@ -696,7 +760,7 @@ int save(ProMdl handle) {
     int next = m->version;
     const DirIndex& idx = indexed_dir(dir);
     auto it = idx.find(key);
-    if (it != idx.end() && !it->second.empty()) next = std::max(next, it->second.rbegin()->first);
+    if (it != idx.end() && !it->second.files.empty()) next = std::max(next, it->second.files.rbegin()->first);
     ++next;
     std::string file = key + "." + std::to_string(next);
     std::string text = dump_model_text(model_to_json(*m));

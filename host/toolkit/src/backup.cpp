@@ -4,6 +4,7 @@
 // assembly finds its components when they are backed up beside it.
 #include <ProMdlBackup.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
@@ -34,16 +35,12 @@ ProError backup_model(ProMdl model, const wchar_t* target) {
     dir = fs::path(dir).lexically_normal().string();
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
 
-    // The next version of the folder, so that no file there is overwritten.
+    // The next version of the folder, so that nothing there is overwritten.
     std::string ext = sim::extension_of(m->type);
     int next = 0;
-    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string base, e;
-        int version = 0;
-        if (!sim::split_file_name(it->path().filename().string(), &base, &e, &version)) continue;
-        if (sim::type_of_extension(e) == m->type && sim::iequals(sim::wide(base), m->name) && version > next)
-            next = version;
-    }
+    if (const sim::ModelFileNames* there = sim::model_file_names(dir, m->name, m->type))
+        for (auto* kind : {&there->files, &there->others})
+            if (!kind->empty()) next = std::max(next, kind->rbegin()->first);
     std::string file = sim::lower(sim::utf8(m->name)) + "." + ext + "." + std::to_string(next + 1);
     std::string text = sim::model_to_json(*m).dump(2, ' ', false, sim::Json::error_handler_t::replace) + "\n";
     std::ofstream out(dir + "/" + file, std::ios::binary | std::ios::trunc);

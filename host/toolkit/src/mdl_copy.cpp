@@ -118,7 +118,7 @@ void replace_component(const std::string& form, const std::wstring& file) {
     }
     std::string shown = sim::item_text(sel);
     sim::Model* m = sim::model_of(model);
-    f->comp = model;
+    f->comp = sim::mark_used(model);
     f->comp_name = m->name;
     f->comp_type = m->type;
     owner->modified = true;

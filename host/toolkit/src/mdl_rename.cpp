@@ -25,22 +25,20 @@ std::string shown_path(const std::string& dir, const std::string& file) {
     return sim::utf8(winsim::to_windows(dir + "/" + file));
 }
 
-// Files of one model in a folder: the name as on disk and what follows
-// "name.ext" in it (".3", or nothing for a file without version).
+// Files of one model in a folder, in version order: the name as on disk and
+// what follows "name.ext" in it (".3", or nothing for a file without version).
 std::vector<std::pair<std::string, std::string>> model_files(const std::string& dir, const std::wstring& name,
                                                              int type) {
     std::vector<std::pair<std::string, std::string>> out;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code ec2;
-        if (!it->is_regular_file(ec2)) continue;
-        std::string file = it->path().filename().string();
-        std::string base, ext;
-        int version = 0;
-        if (!sim::split_file_name(file, &base, &ext, &version)) continue;
-        if (sim::type_of_extension(ext) != type || !sim::iequals(sim::wide(base), name)) continue;
-        out.emplace_back(file, file.substr(base.size() + 1 + ext.size()));
-    }
+    const sim::ModelFileNames* there = sim::model_file_names(dir, name, type);
+    if (!there) return out;
+    for (auto& [version, files] : there->files)
+        for (const std::string& file : files) {
+            std::string base, ext;
+            int v = 0;
+            sim::split_file_name(file, &base, &ext, &v);
+            out.emplace_back(file, file.substr(base.size() + 1 + ext.size()));
+        }
     return out;
 }
 

@@ -26,6 +26,8 @@ ProError create_solid(const wchar_t* name, int type, ProSolid* out) {
 bool in_use(ProMdl model) {
     for (auto& w : sim::windows())
         if (w.model == model) return true;
+    // Spares a look through every model in session for a model no other ever used (trial parts).
+    if (!sim::model_of(model)->used) return false;
     for (ProMdl h : sim::session_models()) {
         sim::Model* user = sim::model_of(h);
         if (h == model || !user) continue;

@@ -3,7 +3,9 @@
 // once and then kept current from the kernel's change notices (inotify), so a
 // lookup costs a hash probe however many names the folder holds. Without
 // notices (no inotify, or no watch left) a listing is kept only while the
-// folder's modification time stands.
+// folder's modification time stands. Each folder keeps a journal of the
+// names its notices changed, so that an index built over a folder follows it
+// name by name instead of reading it again.
 #include "winsim.h"
 
 #include <dirent.h>
@@ -12,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <mutex>
@@ -22,6 +25,7 @@ namespace winsim {
 namespace {
 
 constexpr size_t kMaxFolders = 512;  // watches held at once
+constexpr size_t kMinJournal = 1024;  // changes kept at least; at most as many as the folder has names beyond that
 constexpr uint32_t kWatchMask =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
@@ -33,6 +37,10 @@ struct Folder {
     uint64_t generation = 0;
     std::unordered_map<std::wstring, std::set<std::string>> by_folded;  // folded name -> names
     std::set<std::string> names;
+    // The names changed after generation `journal_from`, each with the
+    // generation its change made.
+    uint64_t journal_from = 0;
+    std::deque<std::pair<uint64_t, std::string>> journal;
 };
 
 bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
@@ -75,6 +83,7 @@ public:
         }
         closedir(d);
         f.generation = ++generations_;
+        f.journal_from = f.generation;
         if (f.wd >= 0) paths_of_wd_[f.wd].insert(dir);
         order_.push_back(dir);
         auto& placed = folders_[dir] = std::move(f);
@@ -102,6 +111,16 @@ private:
         if (it == f.by_folded.end()) return;
         it->second.erase(name);
         if (it->second.empty()) f.by_folded.erase(it);
+    }
+
+    void note(Folder& f, const std::string& name) {
+        f.generation = ++generations_;
+        f.journal.emplace_back(f.generation, name);
+        // A reader that far behind reads the names anew: that costs no more than the changes it missed.
+        while (f.journal.size() > std::max(kMinJournal, f.names.size())) {
+            f.journal_from = f.journal.front().first;
+            f.journal.pop_front();
+        }
     }
 
     void drop_watch(int wd, const std::string& dir) {
@@ -161,7 +180,7 @@ private:
                     if (f == folders_.end()) continue;
                     if (e->mask & (IN_CREATE | IN_MOVED_TO)) add(f->second, name);
                     if (e->mask & (IN_DELETE | IN_MOVED_FROM)) remove(f->second, name);
-                    f->second.generation = ++generations_;
+                    note(f->second, name);
                 }
             }
         }
@@ -186,11 +205,21 @@ std::optional<std::string> folder_entry(const std::string& dir, const std::strin
     return *it->second.begin();  // the first in byte order: the answer does not depend on the folder's order
 }
 
-std::optional<uint64_t> folder_names(const std::string& dir, uint64_t known, std::vector<std::string>* names) {
+std::optional<uint64_t> folder_changes(const std::string& dir, uint64_t known, std::vector<std::string>* names,
+                                       bool* all) {
     std::lock_guard<std::mutex> hold(cache_lock);
     const Folder* f = cache().get(dir);
     if (!f) return std::nullopt;
-    if (f->generation != known) names->assign(f->names.begin(), f->names.end());
+    *all = false;
+    if (f->generation == known) return f->generation;
+    if (known >= f->journal_from && known < f->generation) {
+        auto first = std::upper_bound(f->journal.begin(), f->journal.end(), known,
+                                      [](uint64_t g, const std::pair<uint64_t, std::string>& c) { return g < c.first; });
+        for (auto it = first; it != f->journal.end(); ++it) names->push_back(it->second);
+        return f->generation;
+    }
+    *all = true;
+    names->assign(f->names.begin(), f->names.end());
     return f->generation;
 }
 

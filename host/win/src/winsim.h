@@ -99,9 +99,13 @@ std::string to_linux(const std::wstring& windows_path, DWORD* error = nullptr);
 // byte order when several do); nullopt when there is none or dir cannot be
 // listed.
 std::optional<std::string> folder_entry(const std::string& dir, const std::string& name);
-// A number that changes whenever dir's names do; *names gets them when it
-// differs from `known`. nullopt when dir cannot be listed.
-std::optional<uint64_t> folder_names(const std::string& dir, uint64_t known, std::vector<std::string>* names);
+// A number that changes whenever dir's names do, and what changed since
+// `known` (0, or a number this answered for dir before): *names gets the
+// names added or removed since then (some perhaps twice), or, with *all set,
+// every name when the changes are not known one by one. nullopt when dir
+// cannot be listed.
+std::optional<uint64_t> folder_changes(const std::string& dir, uint64_t known, std::vector<std::string>* names,
+                                       bool* all);
 // A name from a folder as names are compared without regard to case.
 std::wstring folded_name(const std::string& name);
 // "/work/a" -> "Z:\work\a". A relative path is taken from the current

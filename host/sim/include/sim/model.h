@@ -11,7 +11,9 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -115,12 +117,15 @@ struct Model {
     std::string origin_dir;   // folder it was read from; "" for a new model
     int version = 0;          // version read or last written
     bool modified = false;
+    // Some component or manufacturing model has pointed at it (see
+    // mark_used): a model never used so has no users to look for.
+    bool used = false;
     Drawing drawing;  // drawings and formats (sim/drawing.h)
     Json extra;     // top-level keys this layer does not model
 
     Feature* feature(int id);
     const Feature* feature(int id) const;
-    void add_feature(Feature f);   // keeps the index
+    void add_feature(Feature f);   // keeps the index; marks its component model used
     void reindex();
     std::wstring display_name() const;  // "BOLT.PRT"
 };
@@ -131,6 +136,9 @@ struct Model {
 Model* model_of(ProMdl handle);
 ProMdl create_model(const std::wstring& name, int type);  // new, in session, unsaved
 ProMdl find_model(const std::wstring& name, int type);    // in session, name without case
+// Whatever makes a feature's component or a manufacturing model's assembly
+// point at a model marks it (answers the handle).
+ProMdl mark_used(ProMdl handle);
 std::vector<ProMdl> session_models();                    // in handle order
 void erase_model(ProMdl handle);
 
@@ -154,6 +162,16 @@ Json model_to_json(const Model& m);
 bool model_from_json(const Json& j, Model& m, std::string* error);
 // "bolt" + "prt" + version from "bolt.prt.3"; version 0 without one.
 bool split_file_name(const std::string& file, std::string* base, std::string* ext, int* version);
+// The files of one model in a folder ("bolt.prt", "BOLT.prt.3", ...) by
+// version, names as on disk; `others` are entries so named that are no
+// regular files (folders, broken links). From the host's index of the
+// folder, which follows the folder's changes without reading it again.
+struct ModelFileNames {
+    std::map<int, std::set<std::string>> files, others;
+};
+// nullptr when the folder has no entry of the model or cannot be listed.
+// Good until the next file call of the host.
+const ModelFileNames* model_file_names(const std::string& dir, const std::wstring& name, int type);
 
 // ---- windows, current and active model ----------------------------------
 struct Window {
