@@ -68,17 +68,32 @@ void PoliciesSet() {
     ProUITableColumnselectionpolicySet(kDialog, kTable, (ProUISelectionpolicy)4);
 }
 
-// New rows go after the current last row.
-void RowAppend(const wchar_t* drawing_name) {
-    Names rows;
-    ProUITableRownamesGet(kDialog, kTable, &rows.count, &rows.names);
-    char number[16];
-    std::snprintf(number, sizeof(number), "%d", rows.count + 1);
-    char* names[] = {number};
-    ProUITableRowsInsert(kDialog, kTable, rows.count > 0 ? rows.names[rows.count - 1] : NULL, 1, names);
-    ProUITableCellLabelSet(kDialog, kTable, number, "num", CString(number));
-    ProUITableCellLabelSet(kDialog, kTable, number, "drw_name", drawing_name);
-}
+// New rows go after the table's last row. The last row's name is read once
+// when filling starts and kept while rows are added, so that a long list of
+// drawings does not read every row name again for each row it adds.
+struct RowFill {
+    int count = 0;
+    std::string last;
+    RowFill() {
+        Names rows;
+        ProUITableRownamesGet(kDialog, kTable, &rows.count, &rows.names);
+        count = rows.count;
+        if (rows.count > 0 && rows.names && rows.names[rows.count - 1]) last = rows.names[rows.count - 1];
+    }
+    void Append(const wchar_t* drawing_name) {
+        char number[16];
+        std::snprintf(number, sizeof(number), "%d", count + 1);
+        char* names[] = {number};
+        bool added = ProUITableRowsInsert(kDialog, kTable, count > 0 ? last.c_str() : NULL, 1, names) == PRO_TK_NO_ERROR;
+        ProUITableCellLabelSet(kDialog, kTable, number, "num", CString(number));
+        ProUITableCellLabelSet(kDialog, kTable, number, "drw_name", drawing_name);
+        // A row the table refused is not there: the next one takes its number.
+        if (added) {
+            ++count;
+            last = number;
+        }
+    }
+};
 
 // Parameter columns param1..paramN after drw_name and all N + 4 labels.
 void ParamColumnsInsert(const CStringArray& titles) {
@@ -128,12 +143,13 @@ bool WorkDirList(FileList& drawings) {
 
 // One row per listed drawing.
 void WorkDirRowsAppend(const FileList& drawings) {
+    RowFill rows;
     for (int i = 0; i < drawings.count; ++i) {
         ProPath folder = {0};
         ProMdlName name = {0};
         ProMdlExtension extension = {0};
         if (FileNameParse(drawings.files[i], folder, name, extension) != PRO_TK_NO_ERROR) continue;
-        RowAppend(name);
+        rows.Append(name);
     }
 }
 
@@ -169,12 +185,13 @@ void CurrentModelFill() {
     DistinctModelList models;
     DistinctModelListMake(model, components, models);
     AsmcompArrayFree(&components);
+    RowFill rows;
     for (ProMdl m : models) {
         ProMdlName name = {0};
         if (ProMdlNameGet(m, name) != PRO_TK_NO_ERROR) continue;
         ProMdl drawing = NULL;
         if (ModelRetrieve(name, PRO_DRAWING, &drawing) != PRO_TK_NO_ERROR) continue;
-        RowAppend(name);
+        rows.Append(name);
     }
 }
 
