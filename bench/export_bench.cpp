@@ -1,14 +1,22 @@
-// The batch drawing export of N two-sheet drawings to DWG and PDF, through the
-// host as the user runs it: the time should grow with N, not with N squared
-// (names in the export folders are found without listing the folder each time).
+// The batch drawing export through the host, as the user runs it, at growing
+// numbers of drawings; each size prints its time and the growth over the size
+// before (linear work doubles its time, growth near 2):
+//   export  N two-sheet drawings exported to DWG and PDF (names in the export
+//           folders are found without listing the folder each time);
+//   dialog  the export dialog filled from a working folder of N drawings,
+//           from pressing the command to the dialog waiting for the user.
 //
-//   bw_export_bench [drawings...]        default: 500 1000 2000 4000
+//   bw_export_bench [export|dialog [sizes...]]
+//   defaults: export 500 1000 2000 4000, dialog 2000 4000 8000 16000
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "bwtest.h"
 #include "winsim.h"
 
@@ -16,14 +24,18 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double Run(int drawings) {
-    bwtest::Host h("5.0C9");
+void Drawings(const bwtest::Host& h, int drawings) {
     h.write("work/a.prt.1", "{}");
     for (int i = 0; i < drawings; ++i)
         h.write("work/d" + std::to_string(i) + ".drw.1",
                 "{\"sheets\":[{\"size\":\"A3\"},{\"size\":\"A4\"}],\"models\":[\"A.PRT\"]}");
     std::string ini = "[tableCols]\r\ncontent=\r\n[drwNames]\r\ncontent=图纸名称,sheetsize\r\n[Separator]\r\ncontent=_\r\n";
     h.write("plugin/BWconfig/BwDrawingsIni.ini", winsim::to_codepage(sim::wide(ini), 936));
+}
+
+double Export(int drawings) {
+    bwtest::Host h("5.0C9");
+    Drawings(h, drawings);
     auto start = Clock::now();
     bwtest::Session r = h.play("click OK\npress BwExport\nclick selAll\ncheck DWGCheck on\ncheck PDFCheck on\n"
                                "click ApplyBt\nclose\n");
@@ -35,16 +47,62 @@ double Run(int drawings) {
     return seconds;
 }
 
+// From the press to the next trail line, which the host plays once the
+// filled dialog waits for the user.
+double Dialog(int drawings) {
+    bwtest::Host h("5.0C9");
+    Drawings(h, drawings);
+    benchutil::StampBuf buf;
+    benchutil::PlayStamped(h.options, "click OK\npress BwExport\nclose\n", buf);
+    for (size_t i = 0; i < buf.lines.size(); ++i) {
+        if (buf.lines[i].first.rfind("> press BwExport", 0) != 0) continue;
+        for (size_t k = i + 1; k < buf.lines.size(); ++k)
+            if (buf.lines[k].first.rfind("> ", 0) == 0)
+                return std::chrono::duration<double>(buf.lines[k].second - buf.lines[i].second).count();
+    }
+    std::fprintf(stderr, "no press in the transcript\n");
+    std::exit(1);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    struct Path {
+        const char* name;
+        std::vector<int> sizes;
+        std::function<double(int)> run;
+        int runs;
+    };
+    const std::vector<Path> paths = {{"export", {500, 1000, 2000, 4000}, Export, 1},
+                                     {"dialog", {2000, 4000, 8000, 16000}, Dialog, 3}};
+    int at = 1;
+    std::string only = at < argc ? argv[at++] : "";
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {500, 1000, 2000, 4000};
-    std::printf("%10s %10s %14s\n", "drawings", "seconds", "ms/drawing");
-    for (int n : sizes) {
-        double s = Run(n);
-        std::printf("%10d %10.2f %14.3f\n", n, s, 1000 * s / n);
-        std::fflush(stdout);
+    for (; at < argc; ++at) sizes.push_back(std::atoi(argv[at]));
+    bool known = only.empty();
+    for (const Path& p : paths) {
+        if (!only.empty() && only != p.name) continue;
+        known = true;
+        std::printf("%s\n%10s %10s %8s %14s\n", p.name, "drawings", "seconds", "growth", "ms/drawing");
+        double before = 0;
+        for (int n : sizes.empty() ? p.sizes : sizes) {
+            std::vector<double> runs;
+            for (int r = 0; r < p.runs; ++r) runs.push_back(p.run(n));
+            double s = Median(runs);
+            std::string growth = before > 0 ? std::to_string(s / before).substr(0, 4) : "";
+            std::printf("%10d %10.3f %8s %14.3f\n", n, s, growth.c_str(), 1000 * s / n);
+            std::fflush(stdout);
+            before = s;
+        }
     }
+    if (!known) {
+        std::fprintf(stderr, "usage: bw_export_bench [export|dialog [sizes...]]\n");
+        return 2;
+    }
+    return 0;
 }
