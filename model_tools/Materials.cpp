@@ -94,6 +94,21 @@ void TallyNote(BatchTally& tally, ProMdl model, bool done) {
     if (!done) MissedAdd(tally.missed, ModelLabel(model));
 }
 
+// How a batch ended: nothing it applies to, the models it could not do, or
+// the tool's own closing text when every model was done.
+void TallyTell(const BatchTally& tally, const wchar_t* none_found, const wchar_t* missed_header, const wchar_t* done) {
+    if (tally.tried == 0) {
+        AfxMessageBox(none_found);
+        return;
+    }
+    if (tally.missed.GetSize() > 0) {
+        MissedListBox(missed_header, tally.missed);
+        return;
+    }
+    MessageText.Format(L"\t%s|%s\t", done, BwCommunityLine);
+    ProductMessageBox(MessageText);
+}
+
 // Every part of every level of the assembly, in collection order. False
 // after the collection's box.
 bool MaterialAssignAll(ProMdl assembly, const wchar_t* name, BatchTally& tally) {
@@ -226,16 +241,7 @@ BW_ACTION(SetMatAction) {
     int window = -1;
     ProWindowCurrentGet(&window);
     ProWindowActivate(window);
-    if (tally.tried == 0) {
-        AfxMessageBox(kPartTexts.none_found);
-        return 0;
-    }
-    if (tally.missed.GetSize() > 0) {
-        MissedListBox(L"以下模型未能设置材料", tally.missed);
-        return 0;
-    }
-    MessageText.Format(L"\t材料设置完成|%s\t", BwCommunityLine);
-    ProductMessageBox(MessageText);
+    TallyTell(tally, kPartTexts.none_found, L"以下模型未能设置材料", L"材料设置完成");
     return 0;
 }
 
@@ -276,15 +282,6 @@ BW_ACTION(SetBendTableAction) {
     ProWindowRepaint(-1);
     ProConfigoptSet(L"pro_sheet_met_dir", kept);
     if (!done) return 0;
-    if (tally.tried == 0) {
-        AfxMessageBox(kSheetmetalTexts.none_found);
-        return 0;
-    }
-    if (tally.missed.GetSize() > 0) {
-        MissedListBox(L"以下钣金件未能设置折弯表", tally.missed);
-        return 0;
-    }
-    MessageText.Format(L"\t钣金件批量折弯表设置完成|%s\t", BwCommunityLine);
-    ProductMessageBox(MessageText);
+    TallyTell(tally, kSheetmetalTexts.none_found, L"以下钣金件未能设置折弯表", L"钣金件批量折弯表设置完成");
     return 0;
 }
