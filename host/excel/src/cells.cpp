@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "model.h"
@@ -14,7 +15,18 @@ namespace excelsim {
 Cell& Sheet::at(int r, int c) {
     if (r < 1 || r > kMaxRows || c < 1 || c > kMaxCols)
         throw ExcelError(kAppDefinedError, "the cell " + std::to_string(r) + "," + std::to_string(c) + " is outside the sheet");
-    return rows[r][c];
+    // Cells mostly come row after row, left to right: those go in at the end
+    // without a search.
+    auto row = rows.end();
+    if (!rows.empty() && std::prev(row)->first >= r) {
+        --row;
+        if (row->first != r) row = rows.try_emplace(r).first;
+    } else {
+        row = rows.emplace_hint(row, r, std::map<int, Cell>());
+    }
+    auto& cells = row->second;
+    if (cells.empty() || std::prev(cells.end())->first < c) return cells.emplace_hint(cells.end(), c, Cell())->second;
+    return cells[c];
 }
 
 Rect Sheet::used() const {

@@ -102,10 +102,15 @@ struct Sheet {
     }
     // What the cell shows: sheet < column < cell.
     Format effective(int r, int c) const {
+        Format f = column_effective(c);
+        if (const Cell* cell = find(r, c); cell && cell->has_format) f.override_with(cell->format);
+        return f;
+    }
+    // What an empty cell of the column shows: sheet < column.
+    Format column_effective(int c) const {
         Format f = sheet_format;
         auto col = column_formats.find(c);
         if (col != column_formats.end()) f.override_with(col->second);
-        if (const Cell* cell = find(r, c); cell && cell->has_format) f.override_with(cell->format);
         return f;
     }
     // The merged area holding the cell, if any.
@@ -125,6 +130,32 @@ private:
                  ++cell)
                 f(row->first, cell->first, cell->second);
     }
+};
+
+// The column level of every column met in a pass over many cells, looked up
+// once a column: effective() asks the sheet's maps for each cell.
+class ColumnFormats {
+public:
+    explicit ColumnFormats(const Sheet& s) : s_(s) {}
+    // What the cell (of column c) shows.
+    Format effective(int c, const Cell& cell) {
+        if (static_cast<size_t>(c) >= known_.size()) {
+            known_.resize(c + 1, false);
+            base_.resize(c + 1);
+        }
+        if (!known_[c]) {
+            base_[c] = s_.column_effective(c);
+            known_[c] = true;
+        }
+        Format f = base_[c];
+        if (cell.has_format) f.override_with(cell.format);
+        return f;
+    }
+
+private:
+    const Sheet& s_;
+    std::vector<bool> known_;
+    std::vector<Format> base_;
 };
 
 struct Book {

@@ -802,7 +802,8 @@ void RangeObject::put_value(const VARIANT& v) const {
             Cell& cell = sheet_->at(r, col);
             cell.kind = value.kind;
             cell.number = value.number;
-            cell.text = value.text;
+            if (r == rect_.r2 && col == rect_.c2) cell.text = std::move(value.text);  // the last one
+            else cell.text = value.text;
         }
 }
 
@@ -871,28 +872,38 @@ void RangeObject::merge(bool across) const {
 void RangeObject::autofit() const {
     if (mode_ == Mode::Cells) excel_error("AutoFit method of Range class failed");
     Sheet& s = *sheet_;
+    ColumnFormats columns_of(s);
     if (mode_ == Mode::Columns) {
-        std::map<int, double> widest;
+        // By column, from the range's first: -1 for a column with no text.
+        std::vector<double> widest;
         s.each(rect_, [&](int r, int col, const Cell& cell) {
             if (cell.kind == Cell::Empty) return;
             if (const Rect* m = s.merge_at(r, col); m && !m->single()) return;
-            Format f = s.effective(r, col);
+            Format f = columns_of.effective(col, cell);
             std::string shown = cell.kind == Cell::Text ? cell.text
                                 : cell.kind == Cell::Boolean ? (cell.number ? "TRUE" : "FALSE")
                                                               : number_text(cell.number);
             double w = text_width(shown, f.size.value_or(kDefaultFontSize), f.bold.value_or(false));
-            double& best = widest[col];
-            best = std::max(best, w);
+            size_t at = static_cast<size_t>(col - rect_.c1);
+            if (at >= widest.size()) widest.resize(at + 1, -1);
+            widest[at] = std::max(widest[at], std::max(w, 0.0));
         });
-        for (auto& [col, w] : widest) s.column_widths[col] = std::min(w, 255.0);
+        for (size_t at = 0; at < widest.size(); ++at)
+            if (widest[at] >= 0) s.column_widths[rect_.c1 + static_cast<int>(at)] = std::min(widest[at], 255.0);
     } else {
-        std::map<int, double> largest;  // rows with a value, by their largest font
+        // Rows with a value, by their largest font; the cells come row by row.
+        std::vector<std::pair<int, double>> largest;
         s.each(Rect{rect_.r1, 1, rect_.r2, kMaxCols}, [&](int r, int col, const Cell& cell) {
             if (cell.kind == Cell::Empty) return;
-            auto [it, added] = largest.emplace(r, kDefaultFontSize);
-            it->second = std::max(it->second, s.effective(r, col).size.value_or(kDefaultFontSize));
+            if (largest.empty() || largest.back().first != r) largest.emplace_back(r, kDefaultFontSize);
+            largest.back().second =
+                std::max(largest.back().second, columns_of.effective(col, cell).size.value_or(kDefaultFontSize));
         });
-        for (auto& [r, size] : largest) s.row_heights[r] = std::round(size * 4.0 / 3.0 / 0.75) * 0.75;
+        auto hint = s.row_heights.end();
+        for (auto& [r, size] : largest) {
+            hint = s.row_heights.insert_or_assign(hint, r, std::round(size * 4.0 / 3.0 / 0.75) * 0.75);
+            ++hint;
+        }
     }
     s.book->saved = false;
 }
@@ -940,6 +951,26 @@ protected:
     }
 
 private:
+    // A plain cell address ("B12": letters, then digits, inside the sheet),
+    // the form nearly every call gives, read without the general parser. False
+    // for anything else, which the parser then reads or refuses.
+    static bool plain_cell(const wchar_t* s, size_t n, Rect& out) {
+        size_t i = 0;
+        long col = 0, row = 0;
+        for (; i < n && ((s[i] >= L'A' && s[i] <= L'Z') || (s[i] >= L'a' && s[i] <= L'z')); ++i) {
+            col = col * 26 + ((s[i] | 0x20) - L'a' + 1);
+            if (col > kMaxCols) return false;
+        }
+        size_t letters = i;
+        for (; i < n && s[i] >= L'0' && s[i] <= L'9'; ++i) {
+            row = row * 10 + (s[i] - L'0');
+            if (row > kMaxRows) return false;
+        }
+        if (i != n || letters == 0 || i == letters || row == 0) return false;
+        out = Rect{static_cast<int>(row), static_cast<int>(col), static_cast<int>(row), static_cast<int>(col)};
+        return true;
+    }
+
     // A corner of Range(Cell1, Cell2): an address or a Range of this sheet.
     Rect corner(const Call& c, size_t i) const {
         const VARIANT& v = c.arg(i);
@@ -949,6 +980,7 @@ private:
             return r->rect();
         }
         if (v.vt != VT_BSTR) throw CallFailure{DISP_E_TYPEMISMATCH, static_cast<int>(i)};
+        if (Rect one; plain_cell(v.bstrVal, SysStringLen(v.bstrVal), one)) return one;
         try {
             return parse_address(sim::utf8(Call::as_text(v, static_cast<int>(i))));
         } catch (const ExcelError&) {
