@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
 #include <string>
 
 #include "model.h"
@@ -15,18 +14,7 @@ namespace excelsim {
 Cell& Sheet::at(int r, int c) {
     if (r < 1 || r > kMaxRows || c < 1 || c > kMaxCols)
         throw ExcelError(kAppDefinedError, "the cell " + std::to_string(r) + "," + std::to_string(c) + " is outside the sheet");
-    // Cells mostly come row after row, left to right: those go in at the end
-    // without a search.
-    auto row = rows.end();
-    if (!rows.empty() && std::prev(row)->first >= r) {
-        --row;
-        if (row->first != r) row = rows.try_emplace(r).first;
-    } else {
-        row = rows.emplace_hint(row, r, std::map<int, Cell>());
-    }
-    auto& cells = row->second;
-    if (cells.empty() || std::prev(cells.end())->first < c) return cells.emplace_hint(cells.end(), c, Cell())->second;
-    return cells[c];
+    return rows[r][c];
 }
 
 Rect Sheet::used() const {

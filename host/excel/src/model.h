@@ -2,12 +2,15 @@
 // their formats, independent of the automation objects that show them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace excelsim {
@@ -71,12 +74,108 @@ struct Rect {
 
 struct Book;
 
+// Sheet contents by row or column number: short sorted blocks, so that
+// neighbours sit together (no allocation for each entry, walks that stay in
+// memory order) and an entry made out of order moves at most a block's worth
+// of others. Entries are made in place and never removed.
+template <class T>
+class Sorted {
+    using Entry = std::pair<int, T>;
+    using Block = std::vector<Entry>;
+    static constexpr size_t kBlock = 64;
+
+    template <class Blocks, class E>
+    class Iter {
+    public:
+        Iter(Blocks* blocks, size_t b, size_t i) : blocks_(blocks), b_(b), i_(i) {}
+        E& operator*() const { return (*blocks_)[b_][i_]; }
+        E* operator->() const { return &(*blocks_)[b_][i_]; }
+        Iter& operator++() {
+            if (++i_ == (*blocks_)[b_].size()) ++b_, i_ = 0;
+            return *this;
+        }
+        bool operator==(const Iter& o) const { return b_ == o.b_ && i_ == o.i_; }
+
+    private:
+        Blocks* blocks_;
+        size_t b_, i_;
+    };
+
+public:
+    using iterator = Iter<std::vector<Block>, Entry>;
+    using const_iterator = Iter<const std::vector<Block>, const Entry>;
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    iterator begin() { return {&blocks_, 0, 0}; }
+    iterator end() { return {&blocks_, blocks_.size(), 0}; }
+    const_iterator begin() const { return {&blocks_, 0, 0}; }
+    const_iterator end() const { return {&blocks_, blocks_.size(), 0}; }
+
+    // The first entry at n or after it.
+    iterator lower_bound(int n) {
+        auto [b, i] = position(n);
+        return b == blocks_.size() ? end() : iterator(&blocks_, b, i);
+    }
+    const_iterator lower_bound(int n) const {
+        auto [b, i] = position(n);
+        return b == blocks_.size() ? end() : const_iterator(&blocks_, b, i);
+    }
+    T* find(int n) {
+        auto [b, i] = position(n);
+        return b < blocks_.size() && blocks_[b][i].first == n ? &blocks_[b][i].second : nullptr;
+    }
+    const T* find(int n) const { return const_cast<Sorted*>(this)->find(n); }
+    // The entry at n, made when needed.
+    T& operator[](int n) {
+        if (blocks_.empty() || blocks_.back().back().first < n) {  // after the last: the usual way
+            if (blocks_.empty() || blocks_.back().size() >= kBlock) {
+                blocks_.emplace_back();
+                blocks_.back().reserve(kBlock);
+            }
+            ++size_;
+            return blocks_.back().emplace_back(n, T()).second;
+        }
+        if (blocks_.back().back().first == n) return blocks_.back().back().second;
+        auto [b, i] = position(n);
+        Block& block = blocks_[b];
+        if (block[i].first == n) return block[i].second;
+        block.emplace(block.begin() + static_cast<std::ptrdiff_t>(i), n, T());
+        ++size_;
+        if (block.size() > kBlock) {  // split in two halves
+            Block upper(std::make_move_iterator(block.begin() + kBlock / 2), std::make_move_iterator(block.end()));
+            block.erase(block.begin() + kBlock / 2, block.end());
+            blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(upper));
+            if (i >= kBlock / 2) return blocks_[b + 1][i - kBlock / 2].second;
+        }
+        return blocks_[b][i].second;
+    }
+
+private:
+    // The block and index of the first entry at n or after it;
+    // blocks_.size() when there is none.
+    std::pair<size_t, size_t> position(int n) const {
+        auto block = std::lower_bound(blocks_.begin(), blocks_.end(), n,
+                                      [](const Block& b, int key) { return b.back().first < key; });
+        if (block == blocks_.end()) return {blocks_.size(), 0};
+        auto at = std::lower_bound(block->begin(), block->end(), n,
+                                   [](const Entry& e, int key) { return e.first < key; });
+        return {static_cast<size_t>(block - blocks_.begin()), static_cast<size_t>(at - block->begin())};
+    }
+
+    std::vector<Block> blocks_;  // none empty
+    size_t size_ = 0;
+};
+
+// The cells made in one row, by column.
+using Row = Sorted<Cell>;
+
 struct Sheet {
     std::wstring name;
     Book* book = nullptr;
     // Only the cells that were made are kept, so memory follows them and not
     // the sheet's extent: rows[r][c], one-based.
-    std::map<int, std::map<int, Cell>> rows;
+    Sorted<Row> rows;
     std::map<int, Format> column_formats;
     Format sheet_format;
     std::vector<Rect> merges;
@@ -84,10 +183,8 @@ struct Sheet {
     std::map<int, double> row_heights;    // set by AutoFit, in points
 
     const Cell* find(int r, int c) const {
-        auto row = rows.find(r);
-        if (row == rows.end()) return nullptr;
-        auto cell = row->second.find(c);
-        return cell == row->second.end() ? nullptr : &cell->second;
+        const Row* row = rows.find(r);
+        return row ? row->find(c) : nullptr;
     }
     // Makes the cell when needed; throws ExcelError outside the sheet.
     Cell& at(int r, int c);
