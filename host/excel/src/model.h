@@ -83,6 +83,7 @@ class Sorted {
     using Entry = std::pair<int, T>;
     using Block = std::vector<Entry>;
     static constexpr size_t kBlock = 64;
+    static constexpr size_t kFirst = 16;  // room a new block starts with: a row of a table, without regrowing
 
     template <class Blocks, class E>
     class Iter {
@@ -114,10 +115,12 @@ public:
 
     // The first entry at n or after it.
     iterator lower_bound(int n) {
+        if (!blocks_.empty() && n <= blocks_.front().front().first) return begin();  // walks of everything
         auto [b, i] = position(n);
         return b == blocks_.size() ? end() : iterator(&blocks_, b, i);
     }
     const_iterator lower_bound(int n) const {
+        if (!blocks_.empty() && n <= blocks_.front().front().first) return begin();  // walks of everything
         auto [b, i] = position(n);
         return b == blocks_.size() ? end() : const_iterator(&blocks_, b, i);
     }
@@ -131,7 +134,7 @@ public:
         if (blocks_.empty() || blocks_.back().back().first < n) {  // after the last: the usual way
             if (blocks_.empty() || blocks_.back().size() >= kBlock) {
                 blocks_.emplace_back();
-                blocks_.back().reserve(kBlock);
+                blocks_.back().reserve(kFirst);
             }
             ++size_;
             return blocks_.back().emplace_back(n, T()).second;

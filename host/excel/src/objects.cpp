@@ -770,11 +770,15 @@ void RangeObject::put_value(const VARIANT& v) const {
     switch (v.vt) {
     case VT_EMPTY: break;
     case VT_BSTR: {
-        std::wstring text = v.bstrVal ? std::wstring(v.bstrVal, SysStringLen(v.bstrVal)) : std::wstring();
-        if (winsim::utf16_units(text) > kMaxText) excel_error("Application-defined or object-defined error");
-        if (!text.empty()) {
+        // Read in place: a cell's text is the one copy made of it.
+        const wchar_t* text = v.bstrVal;
+        size_t length = text ? SysStringLen(v.bstrVal) : 0, units = 0;
+        for (size_t i = 0; i < length; ++i)  // UTF-16 units, as Excel counts them
+            units += static_cast<uint32_t>(text[i]) >= 0x10000 && static_cast<uint32_t>(text[i]) <= 0x10FFFF ? 2 : 1;
+        if (units > kMaxText) excel_error("Application-defined or object-defined error");
+        if (length) {
             value.kind = Cell::Text;
-            value.text = sim::utf8(text);
+            value.text = sim::utf8(text, length);
         }
         break;
     }
@@ -880,9 +884,10 @@ void RangeObject::autofit() const {
             if (cell.kind == Cell::Empty) return;
             if (const Rect* m = s.merge_at(r, col); m && !m->single()) return;
             Format f = columns_of.effective(col, cell);
-            std::string shown = cell.kind == Cell::Text ? cell.text
-                                : cell.kind == Cell::Boolean ? (cell.number ? "TRUE" : "FALSE")
-                                                              : number_text(cell.number);
+            std::string other;
+            if (cell.kind != Cell::Text)
+                other = cell.kind == Cell::Boolean ? (cell.number ? "TRUE" : "FALSE") : number_text(cell.number);
+            const std::string& shown = cell.kind == Cell::Text ? cell.text : other;
             double w = text_width(shown, f.size.value_or(kDefaultFontSize), f.bold.value_or(false));
             size_t at = static_cast<size_t>(col - rect_.c1);
             if (at >= widest.size()) widest.resize(at + 1, -1);

@@ -119,8 +119,15 @@ private:
     // are checked before the list.
     HandleSet* recent(const std::string& kind) const {
         for (Kind* k : recent_)
-            if (k && k->name == kind) return &k->set;
+            if (k && same(k->name, kind)) return &k->set;
         return nullptr;
+    }
+    // Kind names are short: compared in place rather than through memcmp.
+    static bool same(const std::string& a, const std::string& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
     }
     Kind* lookup(const std::string& kind) const {
         for (const auto& k : kinds_)
