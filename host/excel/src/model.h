@@ -58,7 +58,20 @@ struct Cell {
     bool has_format = false;
     double number = 0;   // Number, Boolean (0 or 1)
     std::string text;    // Text, UTF-8
-    Format format;
+
+    // The cell's own properties. Few cells have any: they are kept apart, so
+    // that the cells themselves stay small for the walks over a whole sheet.
+    const Format& format() const {
+        static const Format none;
+        return own_ ? *own_ : none;
+    }
+    Format& format() {
+        if (!own_) own_ = std::make_unique<Format>();
+        return *own_;
+    }
+
+private:
+    std::unique_ptr<Format> own_;
 };
 
 struct Rect {
@@ -203,7 +216,7 @@ struct Sheet {
     // What the cell shows: sheet < column < cell.
     Format effective(int r, int c) const {
         Format f = column_effective(c);
-        if (const Cell* cell = find(r, c); cell && cell->has_format) f.override_with(cell->format);
+        if (const Cell* cell = find(r, c); cell && cell->has_format) f.override_with(cell->format());
         return f;
     }
     // What an empty cell of the column shows: sheet < column.
@@ -237,8 +250,8 @@ private:
 class ColumnFormats {
 public:
     explicit ColumnFormats(const Sheet& s) : s_(s) {}
-    // What the cell (of column c) shows.
-    Format effective(int c, const Cell& cell) {
+    // What an empty cell of column c shows.
+    const Format& base(int c) {
         if (static_cast<size_t>(c) >= known_.size()) {
             known_.resize(c + 1, false);
             base_.resize(c + 1);
@@ -247,9 +260,18 @@ public:
             base_[c] = s_.column_effective(c);
             known_[c] = true;
         }
-        Format f = base_[c];
-        if (cell.has_format) f.override_with(cell.format);
+        return base_[c];
+    }
+    // What the cell (of column c) shows.
+    Format effective(int c, const Cell& cell) {
+        Format f = base(c);
+        if (cell.has_format) f.override_with(cell.format());
         return f;
+    }
+    // Its font size alone.
+    double size(int c, const Cell& cell) {
+        if (cell.has_format && cell.format().size) return *cell.format().size;
+        return base(c).size.value_or(kDefaultFontSize);
     }
 
 private:

@@ -418,7 +418,7 @@ void apply(Sheet& sheet, const Rect& r, const std::function<void(Format&)>& set)
         sheet.each(Rect{row_lo, col_lo, row_hi, col_hi}, [&](int, int, Cell& cell) {
             if (cell.kind == Cell::Empty && !cell.has_format) return;
             cell.has_format = true;
-            set(cell.format);
+            set(cell.format());
         });
     };
     if (r.whole_columns() && r.whole_rows()) {
@@ -442,7 +442,7 @@ void apply(Sheet& sheet, const Rect& r, const std::function<void(Format&)>& set)
             for (int col = area.c1; col <= area.c2; ++col) {
                 Cell& cell = sheet.at(row, col);
                 cell.has_format = true;
-                set(cell.format);
+                set(cell.format());
             }
     }
 }
@@ -901,8 +901,7 @@ void RangeObject::autofit() const {
         s.each(Rect{rect_.r1, 1, rect_.r2, kMaxCols}, [&](int r, int col, const Cell& cell) {
             if (cell.kind == Cell::Empty) return;
             if (largest.empty() || largest.back().first != r) largest.emplace_back(r, kDefaultFontSize);
-            largest.back().second =
-                std::max(largest.back().second, columns_of.effective(col, cell).size.value_or(kDefaultFontSize));
+            largest.back().second = std::max(largest.back().second, columns_of.size(col, cell));
         });
         auto hint = s.row_heights.end();
         for (auto& [r, size] : largest) {
