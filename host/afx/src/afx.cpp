@@ -76,6 +76,7 @@ std::wstring vformat(const wchar_t* format, va_list ap) {
     if (!format) return {};
     {
         std::wstring out;
+        out.reserve(15);
         va_list copy;
         va_copy(copy, ap);
         bool done = simple_format(format, copy, out);

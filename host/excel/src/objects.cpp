@@ -79,23 +79,23 @@ std::vector<Member> table(Kind k, std::initializer_list<std::pair<DISPID, const 
     return out;
 }
 
-const std::vector<Member>& members(Kind k) {
-    static const std::vector<Member> application = table(Kind::Application, {{id::Workbooks, "Workbooks"}, {id::Visible, "Visible"},
+std::vector<std::vector<Member>> all_members() {
+    const std::vector<Member> application = table(Kind::Application, {{id::Workbooks, "Workbooks"}, {id::Visible, "Visible"},
                                                     {id::UserControl, "UserControl"},
                                                     {id::DisplayAlerts, "DisplayAlerts"}, {id::Quit, "Quit"},
                                                     {id::Name, "Name"}});
-    static const std::vector<Member> workbooks = table(Kind::Workbooks,
+    const std::vector<Member> workbooks = table(Kind::Workbooks,
         {{id::Add, "Add"}, {id::Open, "Open"}, {id::Count, "Count"}, {id::Item, "Item"}, {id::Default, "_Default"}});
-    static const std::vector<Member> workbook = table(Kind::Workbook, {{id::Sheets, "Sheets"},         {id::Worksheets, "Worksheets"},
+    const std::vector<Member> workbook = table(Kind::Workbook, {{id::Sheets, "Sheets"},         {id::Worksheets, "Worksheets"},
                                                  {id::ActiveSheet, "ActiveSheet"}, {id::SaveCopyAs, "SaveCopyAs"},
                                                  {id::Saved, "Saved"},           {id::Close, "Close"},
                                                  {id::Name, "Name"}});
-    static const std::vector<Member> sheets =
+    const std::vector<Member> sheets =
         table(Kind::Sheets, {{id::Item, "Item"}, {id::Default, "_Default"}, {id::Count, "Count"}});
-    static const std::vector<Member> worksheet = table(Kind::Worksheet, {{id::Range, "Range"},     {id::Cells, "Cells"},
+    const std::vector<Member> worksheet = table(Kind::Worksheet, {{id::Range, "Range"},     {id::Cells, "Cells"},
                                                   {id::UsedRange, "UsedRange"}, {id::Columns, "Columns"},
                                                   {id::Rows, "Rows"},       {id::Name, "Name"}});
-    static const std::vector<Member> range = table(Kind::Range, {
+    const std::vector<Member> range = table(Kind::Range, {
         {id::Item, "Item"},           {id::Default, "_Default"},   {id::Value2, "Value2"},
         {id::Value, "Value"},         {id::Merge, "Merge"},        {id::Interior, "Interior"},
         {id::EntireColumn, "EntireColumn"}, {id::EntireRow, "EntireRow"},
@@ -103,20 +103,16 @@ const std::vector<Member>& members(Kind k) {
         {id::AutoFit, "AutoFit"},     {id::Count, "Count"},        {id::Rows, "Rows"},
         {id::Columns, "Columns"},     {id::Row, "Row"},            {id::Column, "Column"},
         {id::End, "End"}});
-    static const std::vector<Member> interior =
+    const std::vector<Member> interior =
         table(Kind::Interior, {{id::Color, "Color"}, {id::ColorIndex, "ColorIndex"}});
-    static const std::vector<Member> font = table(Kind::Font, {{id::Bold, "Bold"}, {id::Size, "Size"}});
-    switch (k) {
-    case Kind::Application: return application;
-    case Kind::Workbooks: return workbooks;
-    case Kind::Workbook: return workbook;
-    case Kind::Sheets: return sheets;
-    case Kind::Worksheet: return worksheet;
-    case Kind::Range: return range;
-    case Kind::Interior: return interior;
-    case Kind::Font: return font;
-    }
-    return application;
+    const std::vector<Member> font = table(Kind::Font, {{id::Bold, "Bold"}, {id::Size, "Size"}});
+    return {application, workbooks, workbook, sheets, worksheet, range, interior, font};
+}
+
+// Every call looks its member up: the tables are made once, in Kind order.
+const std::vector<Member>& members(Kind k) {
+    static const std::vector<std::vector<Member>> all = all_members();
+    return all[static_cast<size_t>(k)];
 }
 
 const Member* find_member(Kind k, DISPID d) {
@@ -147,7 +143,7 @@ public:
     void push_back(const VARIANT* v) { v_[n_++] = v; }
 
 private:
-    const VARIANT* v_[kMax] = {};
+    const VARIANT* v_[kMax];  // the first n_ are set
     size_t n_ = 0;
 };
 
