@@ -869,6 +869,13 @@ void RangeObject::merge(bool across) const {
 
 // Columns are fitted to their widest text, rows to their largest font.
 // Cells of merged areas do not count, as in Excel.
+// The first of the areas holding the cell, as Sheet::merge_at finds it.
+const Rect* first_merge(const std::vector<const Rect*>& areas, int r, int c) {
+    for (const Rect* m : areas)
+        if (m->contains(r, c)) return m;
+    return nullptr;
+}
+
 void RangeObject::autofit() const {
     if (mode_ == Mode::Cells) excel_error("AutoFit method of Range class failed");
     Sheet& s = *sheet_;
@@ -876,9 +883,18 @@ void RangeObject::autofit() const {
     if (mode_ == Mode::Columns) {
         // By column, from the range's first: -1 for a column with no text.
         std::vector<double> widest;
+        // The merged areas over the row at hand, found once a row.
+        int merges_row = 0;
+        std::vector<const Rect*> row_merges;
         s.each(rect_, [&](int r, int col, const Cell& cell) {
             if (cell.kind == Cell::Empty) return;
-            if (const Rect* m = s.merge_at(r, col); m && !m->single()) return;
+            if (r != merges_row) {
+                merges_row = r;
+                row_merges.clear();
+                for (const Rect& m : s.merges)
+                    if (m.r1 <= r && r <= m.r2) row_merges.push_back(&m);
+            }
+            if (const Rect* m = first_merge(row_merges, r, col); m && !m->single()) return;
             Format f = columns_of.effective(col, cell);
             std::string other;
             if (cell.kind != Cell::Text)
