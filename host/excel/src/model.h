@@ -196,7 +196,7 @@ struct Sheet {
     Format sheet_format;
     std::vector<Rect> merges;
     std::map<int, double> column_widths;  // set by AutoFit, in characters
-    std::map<int, double> row_heights;    // set by AutoFit, in points
+    Sorted<double> row_heights;           // set by AutoFit, in points
 
     const Cell* find(int r, int c) const {
         const Row* row = rows.find(r);

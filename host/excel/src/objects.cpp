@@ -915,11 +915,7 @@ void RangeObject::autofit() const {
             if (largest.empty() || largest.back().first != r) largest.emplace_back(r, kDefaultFontSize);
             largest.back().second = std::max(largest.back().second, columns_of.size(col, cell));
         });
-        auto hint = s.row_heights.end();
-        for (auto& [r, size] : largest) {
-            hint = s.row_heights.insert_or_assign(hint, r, std::round(size * 4.0 / 3.0 / 0.75) * 0.75);
-            ++hint;
-        }
+        for (auto& [r, size] : largest) s.row_heights[r] = std::round(size * 4.0 / 3.0 / 0.75) * 0.75;
     }
     s.book->saved = false;
 }
