@@ -4,6 +4,7 @@
 // straight through libxlsxwriter. Prints medians and their ratios.
 //
 //   bw_bom_bench [components...]        default: 10000 100000
+//   bw_bom_bench --export-only          the export comparison alone
 #include <unistd.h>
 #include <xlsxwriter.h>
 
@@ -34,6 +35,7 @@ using benchutil::TempDir;
 constexpr int kModels = 2000;
 constexpr int kDepth = 6;
 constexpr int kRepeats = 5;
+constexpr int kExportRepeats = 5;
 
 
 double Median(std::vector<double> v) {
@@ -111,7 +113,7 @@ std::wstring CellText(int row, int column) {
 
 double MeasureExport(const std::string& dir) {
     std::vector<double> times;
-    for (int rep = 0; rep < 3; ++rep) {
+    for (int rep = 0; rep < kExportRepeats; ++rep) {
         sim::reset_all();
         auto t0 = Clock::now();
         ExcelBook excel;
@@ -132,7 +134,7 @@ double MeasureExport(const std::string& dir) {
 
 double MeasureDirect(const std::string& dir) {
     std::vector<double> times;
-    for (int rep = 0; rep < 3; ++rep) {
+    for (int rep = 0; rep < kExportRepeats; ++rep) {
         auto t0 = Clock::now();
         std::string path = dir + "/direct.xlsx";
         lxw_workbook* book = workbook_new(path.c_str());
@@ -166,10 +168,15 @@ double MeasureDirect(const std::string& dir) {
 
 int main(int argc, char** argv) {
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {10000, 100000};
-    std::printf("%-12s %12s %12s %12s %10s %10s\n", "components", "visit ms", "summary ms", "indented ms",
-                "sum/visit", "ind/visit");
+    bool export_only = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--export-only") export_only = true;
+        else sizes.push_back(std::atoi(argv[i]));
+    }
+    if (sizes.empty() && !export_only) sizes = {10000, 100000};
+    if (!sizes.empty())
+        std::printf("%-12s %12s %12s %12s %10s %10s\n", "components", "visit ms", "summary ms", "indented ms",
+                    "sum/visit", "ind/visit");
     for (int n : sizes) {
         Listing l = MeasureListings(n);
         std::printf("%-12d %12.2f %12.2f %12.2f %10.2f %10.2f\n", n, l.visit * 1e3, l.summary * 1e3, l.indented * 1e3,

@@ -35,8 +35,54 @@ std::wstring platform_format(const wchar_t* format) {
     return out;
 }
 
+// Formats of plain text, %d, %c, %s and %% alone (cell names, numbered
+// labels), written without the C library's wide printf, which converts its
+// format for every call. False for anything else, or a result the first
+// buffer below would not hold: the C library decides those.
+bool simple_format(const wchar_t* format, va_list ap, std::wstring& out) {
+    for (const wchar_t* p = format; *p; ++p) {
+        if (*p != L'%') {
+            out += *p;
+        } else if (p[1] == L'%') {
+            out += L'%';
+            ++p;
+        } else if (p[1] == L'd') {
+            wchar_t digits[16];
+            int v = va_arg(ap, int);
+            unsigned long long u = v < 0 ? 0ull - static_cast<long long>(v) : static_cast<unsigned long long>(v);
+            int n = 0;
+            do digits[n++] = static_cast<wchar_t>(L'0' + u % 10);
+            while (u /= 10);
+            if (v < 0) out += L'-';
+            while (n) out += digits[--n];
+            ++p;
+        } else if (p[1] == L'c') {
+            out += static_cast<wchar_t>(va_arg(ap, wint_t));
+            ++p;
+        } else if (p[1] == L's') {
+            const wchar_t* text = va_arg(ap, const wchar_t*);
+            if (!text) return false;
+            out += text;
+            ++p;
+        } else {
+            return false;
+        }
+        if (out.size() >= 255) return false;
+    }
+    return true;
+}
+
 std::wstring vformat(const wchar_t* format, va_list ap) {
     if (!format) return {};
+    {
+        std::wstring out;
+        out.reserve(15);
+        va_list copy;
+        va_copy(copy, ap);
+        bool done = simple_format(format, copy, out);
+        va_end(copy);
+        if (done) return out;
+    }
     std::wstring f = platform_format(format);
     std::vector<wchar_t> buf(256);
     for (;;) {

@@ -368,7 +368,10 @@ void COleDispatchDriver::InvokeHelperV(DISPID id, WORD flags, VARTYPE vtRet, voi
     size_t count = 0;
     if (param_info)
         while (param_info[count]) ++count;
-    std::vector<VARIANT> argv(count);
+    // Calls take few arguments: those stay on the stack.
+    VARIANT few[4];
+    std::vector<VARIANT> many(count > 4 ? count : 0);
+    VARIANT* argv = count > 4 ? many.data() : few;
     std::vector<BSTR> made;
     auto free_made = [&made] {
         for (BSTR s : made) SysFreeString(s);
@@ -411,7 +414,7 @@ void COleDispatchDriver::InvokeHelperV(DISPID id, WORD flags, VARTYPE vtRet, voi
     }
 
     DISPID named = DISPID_PROPERTYPUT;
-    DISPPARAMS params{argv.empty() ? nullptr : argv.data(), nullptr, static_cast<UINT>(count), 0};
+    DISPPARAMS params{count ? argv : nullptr, nullptr, static_cast<UINT>(count), 0};
     if ((flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) && count > 0) {
         params.rgdispidNamedArgs = &named;
         params.cNamedArgs = 1;

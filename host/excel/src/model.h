@@ -2,12 +2,15 @@
 // their formats, independent of the automation objects that show them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace excelsim {
@@ -55,7 +58,20 @@ struct Cell {
     bool has_format = false;
     double number = 0;   // Number, Boolean (0 or 1)
     std::string text;    // Text, UTF-8
-    Format format;
+
+    // The cell's own properties. Few cells have any: they are kept apart, so
+    // that the cells themselves stay small for the walks over a whole sheet.
+    const Format& format() const {
+        static const Format none;
+        return own_ ? *own_ : none;
+    }
+    Format& format() {
+        if (!own_) own_ = std::make_unique<Format>();
+        return *own_;
+    }
+
+private:
+    std::unique_ptr<Format> own_;
 };
 
 struct Rect {
@@ -71,23 +87,120 @@ struct Rect {
 
 struct Book;
 
+// Sheet contents by row or column number: short sorted blocks, so that
+// neighbours sit together (no allocation for each entry, walks that stay in
+// memory order) and an entry made out of order moves at most a block's worth
+// of others. Entries are made in place and never removed.
+template <class T>
+class Sorted {
+    using Entry = std::pair<int, T>;
+    using Block = std::vector<Entry>;
+    static constexpr size_t kBlock = 64;
+    static constexpr size_t kFirst = 16;  // room a new block starts with: a row of a table, without regrowing
+
+    template <class Blocks, class E>
+    class Iter {
+    public:
+        Iter(Blocks* blocks, size_t b, size_t i) : blocks_(blocks), b_(b), i_(i) {}
+        E& operator*() const { return (*blocks_)[b_][i_]; }
+        E* operator->() const { return &(*blocks_)[b_][i_]; }
+        Iter& operator++() {
+            if (++i_ == (*blocks_)[b_].size()) ++b_, i_ = 0;
+            return *this;
+        }
+        bool operator==(const Iter& o) const { return b_ == o.b_ && i_ == o.i_; }
+
+    private:
+        Blocks* blocks_;
+        size_t b_, i_;
+    };
+
+public:
+    using iterator = Iter<std::vector<Block>, Entry>;
+    using const_iterator = Iter<const std::vector<Block>, const Entry>;
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    iterator begin() { return {&blocks_, 0, 0}; }
+    iterator end() { return {&blocks_, blocks_.size(), 0}; }
+    const_iterator begin() const { return {&blocks_, 0, 0}; }
+    const_iterator end() const { return {&blocks_, blocks_.size(), 0}; }
+
+    // The first entry at n or after it.
+    iterator lower_bound(int n) {
+        if (!blocks_.empty() && n <= blocks_.front().front().first) return begin();  // walks of everything
+        auto [b, i] = position(n);
+        return b == blocks_.size() ? end() : iterator(&blocks_, b, i);
+    }
+    const_iterator lower_bound(int n) const {
+        if (!blocks_.empty() && n <= blocks_.front().front().first) return begin();  // walks of everything
+        auto [b, i] = position(n);
+        return b == blocks_.size() ? end() : const_iterator(&blocks_, b, i);
+    }
+    T* find(int n) {
+        auto [b, i] = position(n);
+        return b < blocks_.size() && blocks_[b][i].first == n ? &blocks_[b][i].second : nullptr;
+    }
+    const T* find(int n) const { return const_cast<Sorted*>(this)->find(n); }
+    // The entry at n, made when needed.
+    T& operator[](int n) {
+        if (blocks_.empty() || blocks_.back().back().first < n) {  // after the last: the usual way
+            if (blocks_.empty() || blocks_.back().size() >= kBlock) {
+                blocks_.emplace_back();
+                blocks_.back().reserve(kFirst);
+            }
+            ++size_;
+            return blocks_.back().emplace_back(n, T()).second;
+        }
+        if (blocks_.back().back().first == n) return blocks_.back().back().second;
+        auto [b, i] = position(n);
+        Block& block = blocks_[b];
+        if (block[i].first == n) return block[i].second;
+        block.emplace(block.begin() + static_cast<std::ptrdiff_t>(i), n, T());
+        ++size_;
+        if (block.size() > kBlock) {  // split in two halves
+            Block upper(std::make_move_iterator(block.begin() + kBlock / 2), std::make_move_iterator(block.end()));
+            block.erase(block.begin() + kBlock / 2, block.end());
+            blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(upper));
+            if (i >= kBlock / 2) return blocks_[b + 1][i - kBlock / 2].second;
+        }
+        return blocks_[b][i].second;
+    }
+
+private:
+    // The block and index of the first entry at n or after it;
+    // blocks_.size() when there is none.
+    std::pair<size_t, size_t> position(int n) const {
+        auto block = std::lower_bound(blocks_.begin(), blocks_.end(), n,
+                                      [](const Block& b, int key) { return b.back().first < key; });
+        if (block == blocks_.end()) return {blocks_.size(), 0};
+        auto at = std::lower_bound(block->begin(), block->end(), n,
+                                   [](const Entry& e, int key) { return e.first < key; });
+        return {static_cast<size_t>(block - blocks_.begin()), static_cast<size_t>(at - block->begin())};
+    }
+
+    std::vector<Block> blocks_;  // none empty
+    size_t size_ = 0;
+};
+
+// The cells made in one row, by column.
+using Row = Sorted<Cell>;
+
 struct Sheet {
     std::wstring name;
     Book* book = nullptr;
     // Only the cells that were made are kept, so memory follows them and not
     // the sheet's extent: rows[r][c], one-based.
-    std::map<int, std::map<int, Cell>> rows;
+    Sorted<Row> rows;
     std::map<int, Format> column_formats;
     Format sheet_format;
     std::vector<Rect> merges;
     std::map<int, double> column_widths;  // set by AutoFit, in characters
-    std::map<int, double> row_heights;    // set by AutoFit, in points
+    Sorted<double> row_heights;           // set by AutoFit, in points
 
     const Cell* find(int r, int c) const {
-        auto row = rows.find(r);
-        if (row == rows.end()) return nullptr;
-        auto cell = row->second.find(c);
-        return cell == row->second.end() ? nullptr : &cell->second;
+        const Row* row = rows.find(r);
+        return row ? row->find(c) : nullptr;
     }
     // Makes the cell when needed; throws ExcelError outside the sheet.
     Cell& at(int r, int c);
@@ -102,10 +215,15 @@ struct Sheet {
     }
     // What the cell shows: sheet < column < cell.
     Format effective(int r, int c) const {
+        Format f = column_effective(c);
+        if (const Cell* cell = find(r, c); cell && cell->has_format) f.override_with(cell->format());
+        return f;
+    }
+    // What an empty cell of the column shows: sheet < column.
+    Format column_effective(int c) const {
         Format f = sheet_format;
         auto col = column_formats.find(c);
         if (col != column_formats.end()) f.override_with(col->second);
-        if (const Cell* cell = find(r, c); cell && cell->has_format) f.override_with(cell->format);
         return f;
     }
     // The merged area holding the cell, if any.
@@ -125,6 +243,41 @@ private:
                  ++cell)
                 f(row->first, cell->first, cell->second);
     }
+};
+
+// The column level of every column met in a pass over many cells, looked up
+// once a column: effective() asks the sheet's maps for each cell.
+class ColumnFormats {
+public:
+    explicit ColumnFormats(const Sheet& s) : s_(s) {}
+    // What an empty cell of column c shows.
+    const Format& base(int c) {
+        if (static_cast<size_t>(c) >= known_.size()) {
+            known_.resize(c + 1, false);
+            base_.resize(c + 1);
+        }
+        if (!known_[c]) {
+            base_[c] = s_.column_effective(c);
+            known_[c] = true;
+        }
+        return base_[c];
+    }
+    // What the cell (of column c) shows.
+    Format effective(int c, const Cell& cell) {
+        Format f = base(c);
+        if (cell.has_format) f.override_with(cell.format());
+        return f;
+    }
+    // Its font size alone.
+    double size(int c, const Cell& cell) {
+        if (cell.has_format && cell.format().size) return *cell.format().size;
+        return base(c).size.value_or(kDefaultFontSize);
+    }
+
+private:
+    const Sheet& s_;
+    std::vector<bool> known_;
+    std::vector<Format> base_;
 };
 
 struct Book {

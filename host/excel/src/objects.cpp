@@ -79,23 +79,23 @@ std::vector<Member> table(Kind k, std::initializer_list<std::pair<DISPID, const 
     return out;
 }
 
-const std::vector<Member>& members(Kind k) {
-    static const std::vector<Member> application = table(Kind::Application, {{id::Workbooks, "Workbooks"}, {id::Visible, "Visible"},
+std::vector<std::vector<Member>> all_members() {
+    const std::vector<Member> application = table(Kind::Application, {{id::Workbooks, "Workbooks"}, {id::Visible, "Visible"},
                                                     {id::UserControl, "UserControl"},
                                                     {id::DisplayAlerts, "DisplayAlerts"}, {id::Quit, "Quit"},
                                                     {id::Name, "Name"}});
-    static const std::vector<Member> workbooks = table(Kind::Workbooks,
+    const std::vector<Member> workbooks = table(Kind::Workbooks,
         {{id::Add, "Add"}, {id::Open, "Open"}, {id::Count, "Count"}, {id::Item, "Item"}, {id::Default, "_Default"}});
-    static const std::vector<Member> workbook = table(Kind::Workbook, {{id::Sheets, "Sheets"},         {id::Worksheets, "Worksheets"},
+    const std::vector<Member> workbook = table(Kind::Workbook, {{id::Sheets, "Sheets"},         {id::Worksheets, "Worksheets"},
                                                  {id::ActiveSheet, "ActiveSheet"}, {id::SaveCopyAs, "SaveCopyAs"},
                                                  {id::Saved, "Saved"},           {id::Close, "Close"},
                                                  {id::Name, "Name"}});
-    static const std::vector<Member> sheets =
+    const std::vector<Member> sheets =
         table(Kind::Sheets, {{id::Item, "Item"}, {id::Default, "_Default"}, {id::Count, "Count"}});
-    static const std::vector<Member> worksheet = table(Kind::Worksheet, {{id::Range, "Range"},     {id::Cells, "Cells"},
+    const std::vector<Member> worksheet = table(Kind::Worksheet, {{id::Range, "Range"},     {id::Cells, "Cells"},
                                                   {id::UsedRange, "UsedRange"}, {id::Columns, "Columns"},
                                                   {id::Rows, "Rows"},       {id::Name, "Name"}});
-    static const std::vector<Member> range = table(Kind::Range, {
+    const std::vector<Member> range = table(Kind::Range, {
         {id::Item, "Item"},           {id::Default, "_Default"},   {id::Value2, "Value2"},
         {id::Value, "Value"},         {id::Merge, "Merge"},        {id::Interior, "Interior"},
         {id::EntireColumn, "EntireColumn"}, {id::EntireRow, "EntireRow"},
@@ -103,20 +103,16 @@ const std::vector<Member>& members(Kind k) {
         {id::AutoFit, "AutoFit"},     {id::Count, "Count"},        {id::Rows, "Rows"},
         {id::Columns, "Columns"},     {id::Row, "Row"},            {id::Column, "Column"},
         {id::End, "End"}});
-    static const std::vector<Member> interior =
+    const std::vector<Member> interior =
         table(Kind::Interior, {{id::Color, "Color"}, {id::ColorIndex, "ColorIndex"}});
-    static const std::vector<Member> font = table(Kind::Font, {{id::Bold, "Bold"}, {id::Size, "Size"}});
-    switch (k) {
-    case Kind::Application: return application;
-    case Kind::Workbooks: return workbooks;
-    case Kind::Workbook: return workbook;
-    case Kind::Sheets: return sheets;
-    case Kind::Worksheet: return worksheet;
-    case Kind::Range: return range;
-    case Kind::Interior: return interior;
-    case Kind::Font: return font;
-    }
-    return application;
+    const std::vector<Member> font = table(Kind::Font, {{id::Bold, "Bold"}, {id::Size, "Size"}});
+    return {application, workbooks, workbook, sheets, worksheet, range, interior, font};
+}
+
+// Every call looks its member up: the tables are made once, in Kind order.
+const std::vector<Member>& members(Kind k) {
+    static const std::vector<std::vector<Member>> all = all_members();
+    return all[static_cast<size_t>(k)];
 }
 
 const Member* find_member(Kind k, DISPID d) {
@@ -147,7 +143,7 @@ public:
     void push_back(const VARIANT* v) { v_[n_++] = v; }
 
 private:
-    const VARIANT* v_[kMax] = {};
+    const VARIANT* v_[kMax];  // the first n_ are set
     size_t n_ = 0;
 };
 
@@ -418,7 +414,7 @@ void apply(Sheet& sheet, const Rect& r, const std::function<void(Format&)>& set)
         sheet.each(Rect{row_lo, col_lo, row_hi, col_hi}, [&](int, int, Cell& cell) {
             if (cell.kind == Cell::Empty && !cell.has_format) return;
             cell.has_format = true;
-            set(cell.format);
+            set(cell.format());
         });
     };
     if (r.whole_columns() && r.whole_rows()) {
@@ -442,7 +438,7 @@ void apply(Sheet& sheet, const Rect& r, const std::function<void(Format&)>& set)
             for (int col = area.c1; col <= area.c2; ++col) {
                 Cell& cell = sheet.at(row, col);
                 cell.has_format = true;
-                set(cell.format);
+                set(cell.format());
             }
     }
 }
@@ -770,11 +766,15 @@ void RangeObject::put_value(const VARIANT& v) const {
     switch (v.vt) {
     case VT_EMPTY: break;
     case VT_BSTR: {
-        std::wstring text = v.bstrVal ? std::wstring(v.bstrVal, SysStringLen(v.bstrVal)) : std::wstring();
-        if (winsim::utf16_units(text) > kMaxText) excel_error("Application-defined or object-defined error");
-        if (!text.empty()) {
+        // Read in place: a cell's text is the one copy made of it.
+        const wchar_t* text = v.bstrVal;
+        size_t length = text ? SysStringLen(v.bstrVal) : 0, units = 0;
+        for (size_t i = 0; i < length; ++i)  // UTF-16 units, as Excel counts them
+            units += static_cast<uint32_t>(text[i]) >= 0x10000 && static_cast<uint32_t>(text[i]) <= 0x10FFFF ? 2 : 1;
+        if (units > kMaxText) excel_error("Application-defined or object-defined error");
+        if (length) {
             value.kind = Cell::Text;
-            value.text = sim::utf8(text);
+            value.text = sim::utf8(text, length);
         }
         break;
     }
@@ -802,7 +802,8 @@ void RangeObject::put_value(const VARIANT& v) const {
             Cell& cell = sheet_->at(r, col);
             cell.kind = value.kind;
             cell.number = value.number;
-            cell.text = value.text;
+            if (r == rect_.r2 && col == rect_.c2) cell.text = std::move(value.text);  // the last one
+            else cell.text = value.text;
         }
 }
 
@@ -868,29 +869,51 @@ void RangeObject::merge(bool across) const {
 
 // Columns are fitted to their widest text, rows to their largest font.
 // Cells of merged areas do not count, as in Excel.
+// The first of the areas holding the cell, as Sheet::merge_at finds it.
+const Rect* first_merge(const std::vector<const Rect*>& areas, int r, int c) {
+    for (const Rect* m : areas)
+        if (m->contains(r, c)) return m;
+    return nullptr;
+}
+
 void RangeObject::autofit() const {
     if (mode_ == Mode::Cells) excel_error("AutoFit method of Range class failed");
     Sheet& s = *sheet_;
+    ColumnFormats columns_of(s);
     if (mode_ == Mode::Columns) {
-        std::map<int, double> widest;
+        // By column, from the range's first: -1 for a column with no text.
+        std::vector<double> widest;
+        // The merged areas over the row at hand, found once a row.
+        int merges_row = 0;
+        std::vector<const Rect*> row_merges;
         s.each(rect_, [&](int r, int col, const Cell& cell) {
             if (cell.kind == Cell::Empty) return;
-            if (const Rect* m = s.merge_at(r, col); m && !m->single()) return;
-            Format f = s.effective(r, col);
-            std::string shown = cell.kind == Cell::Text ? cell.text
-                                : cell.kind == Cell::Boolean ? (cell.number ? "TRUE" : "FALSE")
-                                                              : number_text(cell.number);
+            if (r != merges_row) {
+                merges_row = r;
+                row_merges.clear();
+                for (const Rect& m : s.merges)
+                    if (m.r1 <= r && r <= m.r2) row_merges.push_back(&m);
+            }
+            if (const Rect* m = first_merge(row_merges, r, col); m && !m->single()) return;
+            Format f = columns_of.effective(col, cell);
+            std::string other;
+            if (cell.kind != Cell::Text)
+                other = cell.kind == Cell::Boolean ? (cell.number ? "TRUE" : "FALSE") : number_text(cell.number);
+            const std::string& shown = cell.kind == Cell::Text ? cell.text : other;
             double w = text_width(shown, f.size.value_or(kDefaultFontSize), f.bold.value_or(false));
-            double& best = widest[col];
-            best = std::max(best, w);
+            size_t at = static_cast<size_t>(col - rect_.c1);
+            if (at >= widest.size()) widest.resize(at + 1, -1);
+            widest[at] = std::max(widest[at], std::max(w, 0.0));
         });
-        for (auto& [col, w] : widest) s.column_widths[col] = std::min(w, 255.0);
+        for (size_t at = 0; at < widest.size(); ++at)
+            if (widest[at] >= 0) s.column_widths[rect_.c1 + static_cast<int>(at)] = std::min(widest[at], 255.0);
     } else {
-        std::map<int, double> largest;  // rows with a value, by their largest font
+        // Rows with a value, by their largest font; the cells come row by row.
+        std::vector<std::pair<int, double>> largest;
         s.each(Rect{rect_.r1, 1, rect_.r2, kMaxCols}, [&](int r, int col, const Cell& cell) {
             if (cell.kind == Cell::Empty) return;
-            auto [it, added] = largest.emplace(r, kDefaultFontSize);
-            it->second = std::max(it->second, s.effective(r, col).size.value_or(kDefaultFontSize));
+            if (largest.empty() || largest.back().first != r) largest.emplace_back(r, kDefaultFontSize);
+            largest.back().second = std::max(largest.back().second, columns_of.size(col, cell));
         });
         for (auto& [r, size] : largest) s.row_heights[r] = std::round(size * 4.0 / 3.0 / 0.75) * 0.75;
     }
@@ -940,6 +963,26 @@ protected:
     }
 
 private:
+    // A plain cell address ("B12": letters, then digits, inside the sheet),
+    // the form nearly every call gives, read without the general parser. False
+    // for anything else, which the parser then reads or refuses.
+    static bool plain_cell(const wchar_t* s, size_t n, Rect& out) {
+        size_t i = 0;
+        long col = 0, row = 0;
+        for (; i < n && ((s[i] >= L'A' && s[i] <= L'Z') || (s[i] >= L'a' && s[i] <= L'z')); ++i) {
+            col = col * 26 + ((s[i] | 0x20) - L'a' + 1);
+            if (col > kMaxCols) return false;
+        }
+        size_t letters = i;
+        for (; i < n && s[i] >= L'0' && s[i] <= L'9'; ++i) {
+            row = row * 10 + (s[i] - L'0');
+            if (row > kMaxRows) return false;
+        }
+        if (i != n || letters == 0 || i == letters || row == 0) return false;
+        out = Rect{static_cast<int>(row), static_cast<int>(col), static_cast<int>(row), static_cast<int>(col)};
+        return true;
+    }
+
     // A corner of Range(Cell1, Cell2): an address or a Range of this sheet.
     Rect corner(const Call& c, size_t i) const {
         const VARIANT& v = c.arg(i);
@@ -949,6 +992,7 @@ private:
             return r->rect();
         }
         if (v.vt != VT_BSTR) throw CallFailure{DISP_E_TYPEMISMATCH, static_cast<int>(i)};
+        if (Rect one; plain_cell(v.bstrVal, SysStringLen(v.bstrVal), one)) return one;
         try {
             return parse_address(sim::utf8(Call::as_text(v, static_cast<int>(i))));
         } catch (const ExcelError&) {

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cmath>
 #include <map>
-#include <set>
 #include <tuple>
 
 #include "model.h"
@@ -38,6 +37,16 @@ public:
 
     lxw_format* get(const Format& f) {
         if (f.empty()) return nullptr;
+        // Neighbouring cells mostly look alike.
+        if (last_ && f == last_format_) return last_;
+        lxw_format* out = make(f);
+        last_format_ = f;
+        last_ = out;
+        return out;
+    }
+
+private:
+    lxw_format* make(const Format& f) {
         int fill_key = -2;  // not set
         if (f.fill) fill_key = f.fill->none ? -1 : static_cast<int>(f.fill->rgb);
         auto key = std::make_tuple(f.halign.value_or(0), fill_key, f.bold ? (*f.bold ? 1 : 0) : -1,
@@ -60,22 +69,16 @@ public:
         return out;
     }
 
-private:
     lxw_workbook* wb_;
     std::map<std::tuple<int, int, int, double>, lxw_format*> cache_;
+    Format last_format_;
+    lxw_format* last_ = nullptr;
 };
 
 // Excel grows a row to the largest font in it (in whole pixels of 0.75
 // point); AutoFit fixes the height.
-double row_height(const Sheet& s, int r) {
-    auto fitted = s.row_heights.find(r);
-    if (fitted != s.row_heights.end()) return fitted->second;
-    double size = kDefaultFontSize;
-    s.each(Rect{r, 1, r, kMaxCols}, [&](int, int c, const Cell& cell) {
-        if (cell.kind != Cell::Empty || cell.has_format)
-            size = std::max(size, s.effective(r, c).size.value_or(kDefaultFontSize));
-    });
-    return size > kDefaultFontSize ? std::round(size * 4.0 / 3.0 / 0.75) * 0.75 : kDefaultRowHeight;
+double grown_height(double largest_size) {
+    return largest_size > kDefaultFontSize ? std::round(largest_size * 4.0 / 3.0 / 0.75) * 0.75 : kDefaultRowHeight;
 }
 
 // The first libxlsxwriter error met while writing a sheet.
@@ -110,24 +113,45 @@ void write_sheet(lxw_workbook* wb, Formats& formats, const Sheet& s, Status& sta
 
     // Row by row (as the constant-memory mode needs): the height, the merged
     // areas that start in the row (libxlsxwriter fills them with blanks), then
-    // the cells with their own values and formats.
+    // the cells with their own values and formats. The rows are those with
+    // cells and those where a merged area starts, both walked in order.
     std::vector<Rect> merges = s.merges;
     std::sort(merges.begin(), merges.end(), [](const Rect& a, const Rect& b) { return a.r1 < b.r1; });
-    std::set<int> row_numbers;  // rows with cells, and rows where a merged area starts
-    for (const auto& [r, cells] : s.rows) row_numbers.insert(r);
-    for (const Rect& m : merges) row_numbers.insert(m.r1);
+    ColumnFormats columns_of(s);
+    struct Shown {
+        const Cell* cell;
+        int c;
+        Format format;
+    };
+    std::vector<Shown> shown;
     auto merge = merges.begin();
-    for (int r : row_numbers) {
-        auto cells = s.rows.find(r);
-        double h = cells != s.rows.end() ? row_height(s, r) : kDefaultRowHeight;
+    auto cells = s.rows.begin();
+    auto fitted = s.row_heights.begin();
+    while (cells != s.rows.end() || merge != merges.end()) {
+        int r = cells == s.rows.end() ? merge->r1 : merge == merges.end() ? cells->first : std::min(cells->first, merge->r1);
+        bool has_cells = cells != s.rows.end() && cells->first == r;
+        shown.clear();
+        double h = kDefaultRowHeight;
+        if (has_cells) {
+            double size = kDefaultFontSize;
+            for (const auto& [c, cell] : cells->second) {
+                if (cell.kind == Cell::Empty && !cell.has_format) continue;
+                shown.push_back(Shown{&cell, c, columns_of.effective(c, cell)});
+                size = std::max(size, shown.back().format.size.value_or(kDefaultFontSize));
+            }
+            while (fitted != s.row_heights.end() && fitted->first < r) ++fitted;
+            h = fitted != s.row_heights.end() && fitted->first == r ? fitted->second : grown_height(size);
+        }
         if (h != kDefaultRowHeight) status(worksheet_set_row(ws, r - 1, h, nullptr));
         for (; merge != merges.end() && merge->r1 == r; ++merge)
             status(worksheet_merge_range(ws, merge->r1 - 1, merge->c1 - 1, merge->r2 - 1, merge->c2 - 1, "",
                                          formats.get(s.effective(merge->r1, merge->c1))));
-        if (cells == s.rows.end()) continue;
-        for (const auto& [c, cell] : cells->second) {
-            if (cell.kind == Cell::Empty && !cell.has_format) continue;
-            lxw_format* f = formats.get(s.effective(r, c));
+        if (!has_cells) continue;
+        ++cells;
+        for (const Shown& one : shown) {
+            const Cell& cell = *one.cell;
+            int c = one.c;
+            lxw_format* f = formats.get(one.format);
             switch (cell.kind) {
             case Cell::Text: status(worksheet_write_string(ws, r - 1, c - 1, cell.text.c_str(), f)); break;
             case Cell::Number: status(worksheet_write_number(ws, r - 1, c - 1, cell.number, f)); break;

@@ -2,16 +2,152 @@
 #include "sim/host.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <utility>
 #include <iostream>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace sim {
 
 namespace {
+
+// The live handles of one kind. Hosts hand out and take back many handles a
+// second (a string, a variant and an automation object for each cell of an
+// export), so this is an open-addressing set of pointers: linear probing,
+// deletion by shifting the following entries back, no allocation per handle.
+class HandleSet {
+public:
+    size_t size() const { return size_ + (has_null_ ? 1 : 0); }
+    bool empty() const { return size() == 0; }
+
+    bool insert(const void* p) {
+        if (!p) return !std::exchange(has_null_, true);
+        if ((size_ + 1) * 4 > slots_.size() * 3) grow();
+        for (size_t i = home(p);; i = (i + 1) & mask()) {
+            if (!slots_[i]) {
+                slots_[i] = p;
+                ++size_;
+                return true;
+            }
+            if (slots_[i] == p) return false;
+        }
+    }
+
+    bool erase(const void* p) {
+        if (!p) return std::exchange(has_null_, false);
+        size_t hole = find(p);
+        if (hole == kNone) return false;
+        // Entries after the hole whose probe passed through it move back into it.
+        for (size_t j = (hole + 1) & mask(); slots_[j]; j = (j + 1) & mask()) {
+            if (((j - home(slots_[j])) & mask()) >= ((j - hole) & mask())) {
+                slots_[hole] = slots_[j];
+                hole = j;
+            }
+        }
+        slots_[hole] = nullptr;
+        --size_;
+        return true;
+    }
+
+    bool contains(const void* p) const { return p ? find(p) != kNone : has_null_; }
+
+private:
+    static constexpr size_t kNone = ~size_t{0};
+    size_t mask() const { return slots_.size() - 1; }
+    size_t home(const void* p) const {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(p) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    size_t find(const void* p) const {
+        if (slots_.empty()) return kNone;
+        for (size_t i = home(p); slots_[i]; i = (i + 1) & mask())
+            if (slots_[i] == p) return i;
+        return kNone;
+    }
+    void grow() {
+        std::vector<const void*> old = std::move(slots_);
+        size_t n = old.empty() ? 16 : old.size() * 2;
+        slots_.assign(n, nullptr);
+        shift_ = 64 - std::countr_zero(n);
+        size_ = 0;
+        for (const void* p : old)
+            if (p) insert(p);
+    }
+
+    std::vector<const void*> slots_;  // nullptr: free
+    size_t size_ = 0;                 // non-null entries
+    unsigned shift_ = 64;
+    bool has_null_ = false;
+};
+
+// The ledger: each kind's live handles, kinds in the order first met.
+class Ledger {
+public:
+    HandleSet& of(const std::string& kind) {
+        if (HandleSet* s = recent(kind)) return *s;
+        Kind* k = lookup(kind);
+        if (!k) {
+            kinds_.push_back(std::make_unique<Kind>(Kind{kind, {}}));
+            k = kinds_.back().get();
+        }
+        remember(k);
+        return k->set;
+    }
+    HandleSet* existing(const std::string& kind) {
+        if (HandleSet* s = recent(kind)) return s;
+        Kind* k = lookup(kind);
+        if (!k) return nullptr;
+        remember(k);
+        return &k->set;
+    }
+    template <class F>
+    void each(F f) const {
+        for (const auto& k : kinds_) f(k->name, k->set);
+    }
+    void clear() {
+        kinds_.clear();
+        recent_[0] = recent_[1] = nullptr;
+    }
+
+private:
+    struct Kind {
+        std::string name;
+        HandleSet set;
+    };
+    // Calls alternate between few kinds (strings and objects): the last two
+    // are checked before the list.
+    HandleSet* recent(const std::string& kind) const {
+        for (Kind* k : recent_)
+            if (k && same(k->name, kind)) return &k->set;
+        return nullptr;
+    }
+    // Kind names are short: compared in place rather than through memcmp.
+    static bool same(const std::string& a, const std::string& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    Kind* lookup(const std::string& kind) const {
+        for (const auto& k : kinds_)
+            if (k->name == kind) return k.get();
+        return nullptr;
+    }
+    void remember(Kind* k) {
+        if (recent_[0] != k) {
+            recent_[1] = recent_[0];
+            recent_[0] = k;
+        }
+    }
+
+    std::vector<std::unique_ptr<Kind>> kinds_;
+    Kind* recent_[2] = {nullptr, nullptr};
+};
+
 struct Core {
     std::vector<std::string> transcript;
-    std::unordered_map<std::string, std::unordered_set<const void*>> live;
+    Ledger live;
     std::unordered_map<std::string, int> injections;
     struct Timer {
         uintptr_t id;
@@ -54,23 +190,23 @@ void say(const std::string& line) {
 
 const std::vector<std::string>& transcript() { return core().transcript; }
 
-void acquire(const std::string& kind, const void* handle) { core().live[kind].insert(handle); }
+void acquire(const std::string& kind, const void* handle) { core().live.of(kind).insert(handle); }
 
 bool release(const std::string& kind, const void* handle) {
-    auto it = core().live.find(kind);
-    if (it == core().live.end()) return false;
-    return it->second.erase(handle) > 0;
+    HandleSet* set = core().live.existing(kind);
+    return set && set->erase(handle);
 }
 
 bool is_live(const std::string& kind, const void* handle) {
-    auto it = core().live.find(kind);
-    return it != core().live.end() && it->second.count(handle) > 0;
+    HandleSet* set = core().live.existing(kind);
+    return set && set->contains(handle);
 }
 
 std::map<std::string, int> live_counts() {
     std::map<std::string, int> out;
-    for (auto& [kind, set] : core().live)
+    core().live.each([&](const std::string& kind, const HandleSet& set) {
         if (!set.empty()) out[kind] = static_cast<int>(set.size());
+    });
     return out;
 }
 

@@ -13,6 +13,7 @@
 namespace sim {
 
 // ---- text -------------------------------------------------------------
+std::string utf8(const wchar_t* w, size_t n);  // n characters, NULs included
 std::string utf8(const std::wstring& w);
 std::string utf8(const wchar_t* w);
 std::wstring wide(const std::string& u8);
