@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <sstream>
@@ -19,6 +20,11 @@
 namespace benchutil {
 
 using Clock = std::chrono::steady_clock;
+
+inline double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 inline std::string TempDir(const std::string& what) {
     std::string tmpl = (std::filesystem::temp_directory_path() / ("bwbench-" + what + "-XXXXXX")).string();

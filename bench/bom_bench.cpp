@@ -29,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using benchutil::Median;
 using benchutil::StampBuf;
 using benchutil::TempDir;
 
@@ -38,10 +39,6 @@ constexpr int kRepeats = 5;
 constexpr int kExportRepeats = 5;
 
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 
 // Seconds from a line starting with `from` (its n-th occurrence) to the next line.
@@ -111,57 +108,49 @@ std::wstring CellText(int row, int column) {
     return column == 0 ? std::to_wstring(row) : L"值" + std::to_wstring(row * 10 + column);
 }
 
-double MeasureExport(const std::string& dir) {
-    std::vector<double> times;
-    for (int rep = 0; rep < kExportRepeats; ++rep) {
-        sim::reset_all();
-        auto t0 = Clock::now();
-        ExcelBook excel;
-        if (!ExcelStart(excel)) throw std::runtime_error("Excel did not start");
-        ExcelNewWorkbook(excel);
-        CStringArray labels;
-        for (int j = 0; j < kColumns; ++j) labels.Add(j == 0 ? CString(L"序号") : CString(L"列") + CString(std::to_wstring(j)));
-        ExcelTitleRow(excel, L"GEN BOM", kColumns);
-        ExcelLabelRow(excel, labels);
-        for (int k = 1; k <= kRows; ++k)
-            for (int j = 0; j < kColumns; ++j) ExcelCellPut(excel, j, k + 2, CellText(k, j).c_str(), k % 7 == 0);
-        ExcelSaveCopy(excel, sim::wide("Z:" + dir + "/export.xlsx").c_str());
-        ExcelQuit(excel);
-        times.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    return Median(times);
+double ExportOnce(const std::string& dir) {
+    sim::reset_all();
+    auto t0 = Clock::now();
+    ExcelBook excel;
+    if (!ExcelStart(excel)) throw std::runtime_error("Excel did not start");
+    ExcelNewWorkbook(excel);
+    CStringArray labels;
+    for (int j = 0; j < kColumns; ++j) labels.Add(j == 0 ? CString(L"序号") : CString(L"列") + CString(std::to_wstring(j)));
+    ExcelTitleRow(excel, L"GEN BOM", kColumns);
+    ExcelLabelRow(excel, labels);
+    for (int k = 1; k <= kRows; ++k)
+        for (int j = 0; j < kColumns; ++j) ExcelCellPut(excel, j, k + 2, CellText(k, j).c_str(), k % 7 == 0);
+    ExcelSaveCopy(excel, sim::wide("Z:" + dir + "/export.xlsx").c_str());
+    ExcelQuit(excel);
+    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-double MeasureDirect(const std::string& dir) {
-    std::vector<double> times;
-    for (int rep = 0; rep < kExportRepeats; ++rep) {
-        auto t0 = Clock::now();
-        std::string path = dir + "/direct.xlsx";
-        lxw_workbook* book = workbook_new(path.c_str());
-        lxw_worksheet* sheet = workbook_add_worksheet(book, NULL);
-        lxw_format* title = workbook_add_format(book);
-        format_set_bold(title);
-        format_set_font_size(title, 16);
-        format_set_bg_color(title, 0xFFFF00);
-        format_set_align(title, LXW_ALIGN_CENTER);
-        lxw_format* label = workbook_add_format(book);
-        format_set_bold(label);
-        format_set_align(label, LXW_ALIGN_CENTER);
-        lxw_format* shaded = workbook_add_format(book);
-        format_set_bg_color(shaded, 0xCCFFCC);
-        format_set_align(shaded, LXW_ALIGN_CENTER);
-        lxw_format* plain = workbook_add_format(book);
-        format_set_align(plain, LXW_ALIGN_CENTER);
-        worksheet_merge_range(sheet, 0, 0, 0, kColumns - 1, "GEN BOM", title);
+double DirectOnce(const std::string& dir) {
+    auto t0 = Clock::now();
+    std::string path = dir + "/direct.xlsx";
+    lxw_workbook* book = workbook_new(path.c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, NULL);
+    lxw_format* title = workbook_add_format(book);
+    format_set_bold(title);
+    format_set_font_size(title, 16);
+    format_set_bg_color(title, 0xFFFF00);
+    format_set_align(title, LXW_ALIGN_CENTER);
+    lxw_format* label = workbook_add_format(book);
+    format_set_bold(label);
+    format_set_align(label, LXW_ALIGN_CENTER);
+    lxw_format* shaded = workbook_add_format(book);
+    format_set_bg_color(shaded, 0xCCFFCC);
+    format_set_align(shaded, LXW_ALIGN_CENTER);
+    lxw_format* plain = workbook_add_format(book);
+    format_set_align(plain, LXW_ALIGN_CENTER);
+    worksheet_merge_range(sheet, 0, 0, 0, kColumns - 1, "GEN BOM", title);
+    for (int j = 0; j < kColumns; ++j)
+        worksheet_write_string(sheet, 1, j, sim::utf8(j == 0 ? L"序号" : L"列" + std::to_wstring(j)).c_str(), label);
+    for (int k = 1; k <= kRows; ++k)
         for (int j = 0; j < kColumns; ++j)
-            worksheet_write_string(sheet, 1, j, sim::utf8(j == 0 ? L"序号" : L"列" + std::to_wstring(j)).c_str(), label);
-        for (int k = 1; k <= kRows; ++k)
-            for (int j = 0; j < kColumns; ++j)
-                worksheet_write_string(sheet, k + 1, j, sim::utf8(CellText(k, j)).c_str(), k % 7 == 0 ? shaded : plain);
-        workbook_close(book);
-        times.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    return Median(times);
+            worksheet_write_string(sheet, k + 1, j, sim::utf8(CellText(k, j)).c_str(), k % 7 == 0 ? shaded : plain);
+    workbook_close(book);
+    return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
 }  // namespace
@@ -183,7 +172,14 @@ int main(int argc, char** argv) {
                     l.summary / l.visit, l.indented / l.visit);
     }
     std::string dir = TempDir("xlsx");
-    double exported = MeasureExport(dir), direct = MeasureDirect(dir);
+    // Taken in turns, so that a burst of other work on the machine falls on
+    // both sides alike.
+    std::vector<double> through, straight;
+    for (int rep = 0; rep < kExportRepeats; ++rep) {
+        through.push_back(ExportOnce(dir));
+        straight.push_back(DirectOnce(dir));
+    }
+    double exported = Median(through), direct = Median(straight);
     std::printf("export %dx%d: %.1f ms through automation, %.1f ms direct, ratio %.2f\n", kRows, kColumns,
                 exported * 1e3, direct * 1e3, exported / direct);
     fs::remove_all(dir);

@@ -27,16 +27,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using benchutil::Median;
 using benchutil::StampBuf;
 
 constexpr int kRepeats = 5;
 constexpr int kDepth = 4;
 constexpr int kViewsPerSheet = 100;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Seconds from the n-th trail line `from` to the next trail line: the
 // command and the macros it queued.

@@ -24,6 +24,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using benchutil::Median;
+
 void Drawings(const bwtest::Host& h, int drawings) {
     h.write("work/a.prt.1", "{}");
     for (int i = 0; i < drawings; ++i)
@@ -64,10 +66,6 @@ double Dialog(int drawings) {
     std::exit(1);
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 }  // namespace
 

@@ -29,6 +29,7 @@
 
 namespace fs = std::filesystem;
 using benchutil::Clock;
+using benchutil::Median;
 using benchutil::StampBuf;
 
 namespace {
@@ -134,10 +135,6 @@ struct Path {
     std::function<Times(int)> run;
 };
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void Measure(const Path& p, const std::vector<int>& sizes, int runs) {
     std::printf("%s\n%10s %10s %8s %10s %8s\n", p.name, p.unit, "seconds", "growth", "cpu s", "growth");
