@@ -5,6 +5,7 @@
 #include <ProSolidCreate.h>
 #include <ProMdl.h>
 #include <ProMdlBackup.h>
+#include <ProMdlCopy.h>
 #include <ProMfg.h>
 
 #include "model_fixture.h"
@@ -336,6 +337,51 @@ TEST_F(ModelDir, EraseRefusesAModelInUse) {
     for (ProMdl used : {p, sub, assembled, shown}) EXPECT_EQ(ProMdlErase(used), PRO_TK_BAD_CONTEXT);
     EXPECT_EQ(ProMdlErase(unused), PRO_TK_NO_ERROR);
     EXPECT_EQ(sim::find_model(L"UNUSED", sim::kPart), nullptr);
+}
+
+// A renamed model is named anew by every model in session that uses it,
+// however it came to be used; other components keep their names.
+TEST_F(ModelDir, RenameIsFollowedByEveryUser) {
+    write("top.asm.1", R"({"features":[{"id":1,"type":"component","model":"p.prt"},
+                                      {"id":2,"type":"component","model":"q.prt"},
+                                      {"id":3,"type":"component","model":"p.prt"}]})");
+    write("p.prt.1", "{}");
+    write("q.prt.1", "{}");
+    write("cell.mfg.1", R"({"assembly":"top.asm"})");
+    ProMdl top = load("top.asm");
+    ProMdl cell = load("cell.mfg");
+    ProMdl p = sim::find_model(L"P", sim::kPart);
+    ProMdl copy = nullptr;
+    ASSERT_EQ(ProMdlCopy(top, L"COPY", &copy), PRO_TK_NO_ERROR);
+    ProMdl made = sim::create_model(L"MADE", sim::kAssembly);
+    ProAsmcomp comp;
+    ASSERT_EQ(ProAsmcompAssemble(static_cast<ProAssembly>(made), static_cast<ProSolid>(p), nullptr, &comp),
+              PRO_TK_NO_ERROR);
+    // A use since removed: the feature no longer exists.
+    ProMdl gone = sim::create_model(L"GONE", sim::kAssembly);
+    ASSERT_EQ(ProAsmcompAssemble(static_cast<ProAssembly>(gone), static_cast<ProSolid>(p), nullptr, &comp),
+              PRO_TK_NO_ERROR);
+    sim::model_of(gone)->features.clear();
+    sim::model_of(gone)->reindex();
+
+    ASSERT_EQ(ProMdlnameRename(p, L"renamed"), PRO_TK_NO_ERROR);
+    auto names = [](ProMdl h) {
+        std::vector<std::wstring> out;
+        for (auto& f : sim::model_of(h)->features)
+            if (f.is_component()) out.push_back(f.comp_name);
+        return out;
+    };
+    std::vector<std::wstring> both = {L"RENAMED", L"Q", L"RENAMED"};
+    EXPECT_EQ(names(top), both);
+    EXPECT_EQ(names(copy), both);
+    EXPECT_EQ(names(made), std::vector<std::wstring>{L"RENAMED"});
+    EXPECT_TRUE(names(gone).empty());
+    EXPECT_TRUE(sim::model_of(top)->modified && sim::model_of(copy)->modified && sim::model_of(made)->modified);
+
+    ASSERT_EQ(ProMdlnameRename(top, L"TOP2"), PRO_TK_NO_ERROR);
+    EXPECT_EQ(sim::model_of(cell)->mfg_asm_name, L"TOP2");
+    ASSERT_EQ(ProMdlSave(cell), PRO_TK_NO_ERROR);
+    EXPECT_NE(read("cell.mfg.2").find("\"top2.asm\""), std::string::npos) << read("cell.mfg.2");
 }
 
 TEST_F(ModelDir, AssemblyThatContainsItselfIsCut) {

@@ -396,7 +396,7 @@ void add_drawing_model(Drawing& d, const std::string& shown) {
 }
 
 void drawings_follow_rename(const std::string& old_shown, const std::string& new_shown) {
-    for (ProMdl h : session_models()) {
+    for (ProMdl h : session_drawings()) {
         Drawing* d = drawing_of(h);
         if (!d) continue;
         bool named = false;

@@ -25,6 +25,7 @@ struct SessionModels {
     size_t next = 0;
     std::vector<std::unique_ptr<Model>> owned;  // by slot
     std::unordered_map<std::wstring, ProMdl> by_key;
+    std::vector<ProMdl> drawings;  // as made, erased ones too
 };
 SessionModels& sm() {
     static SessionModels s;
@@ -113,7 +114,7 @@ const Feature* Model::feature(int id) const {
     return it == feature_index.end() ? nullptr : &features[it->second];
 }
 void Model::add_feature(Feature f) {
-    mark_used(f.comp);
+    mark_used(f.comp, handle, f.id);
     feature_index[f.id] = features.size();
     features.push_back(std::move(f));
 }
@@ -144,6 +145,7 @@ ProMdl create_model(const std::wstring& name, int type) {
     s.by_key[key_of(m->name, type)] = m->handle;
     if (s.owned.size() <= slot) s.owned.resize(slot + 1);
     s.owned[slot] = std::move(m);
+    if (type == kDrawing) s.drawings.push_back(&g_slots[slot]);
     return &g_slots[slot];
 }
 
@@ -153,8 +155,19 @@ ProMdl find_model(const std::wstring& name, int type) {
     return it == s.by_key.end() ? nullptr : it->second;
 }
 
-ProMdl mark_used(ProMdl handle) {
-    if (Model* m = model_of(handle)) m->used = true;
+ProMdl mark_used(ProMdl handle, ProMdl user, int feature_id) {
+    if (Model* m = model_of(handle)) {
+        m->used = true;
+        if (user) m->uses.push_back({user, feature_id, false});
+    }
+    return handle;
+}
+
+ProMdl mark_used_as_assembly(ProMdl handle, ProMdl mfg) {
+    if (Model* m = model_of(handle)) {
+        m->used = true;
+        if (mfg) m->uses.push_back({mfg, 0, true});
+    }
     return handle;
 }
 
@@ -163,6 +176,13 @@ std::vector<ProMdl> session_models() {
     auto& s = sm();
     for (size_t i = 0; i < s.next; ++i)
         if (g_slots[i].m) out.push_back(&g_slots[i]);
+    return out;
+}
+
+std::vector<ProMdl> session_drawings() {
+    std::vector<ProMdl> out;
+    for (ProMdl h : sm().drawings)
+        if (h->m) out.push_back(h);
     return out;
 }
 

@@ -445,10 +445,10 @@ struct Retrieval {
         loading.insert(h);
         for (auto& f : m->features) {
             if (!f.is_component()) continue;
-            f.comp = mark_used(resolve(found_dir, f.comp_name, f.comp_type, shown, f.id));
+            f.comp = mark_used(resolve(found_dir, f.comp_name, f.comp_type, shown, f.id), h, f.id);
         }
         if (type == kMfg && !m->mfg_asm_name.empty())
-            m->mfg_asm = mark_used(resolve(found_dir, m->mfg_asm_name, kAssembly, shown, 0));
+            m->mfg_asm = mark_used_as_assembly(resolve(found_dir, m->mfg_asm_name, kAssembly, shown, 0), h);
         loading.erase(h);
         *status = PRO_TK_NO_ERROR;
         return h;

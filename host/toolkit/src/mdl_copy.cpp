@@ -46,6 +46,9 @@ ProError copy_model(ProMdl model, const wchar_t* new_name, ProMdl* out) {
     dst->mfg_asm = src->mfg_asm;
     dst->features = src->features;
     dst->reindex();
+    for (auto& f : dst->features)
+        if (f.is_component()) sim::mark_used(f.comp, h, f.id);
+    sim::mark_used_as_assembly(dst->mfg_asm, h);
     dst->csys = src->csys;
     for (auto& c : dst->csys) c.owner = h;
     dst->surfaces = src->surfaces;
@@ -118,7 +121,7 @@ void replace_component(const std::string& form, const std::wstring& file) {
     }
     std::string shown = sim::item_text(sel);
     sim::Model* m = sim::model_of(model);
-    f->comp = sim::mark_used(model);
+    f->comp = sim::mark_used(model, owner->handle, f->id);
     f->comp_name = m->name;
     f->comp_type = m->type;
     owner->modified = true;

@@ -77,15 +77,19 @@ ProError rename_model(ProMdl model, const wchar_t* new_name) {
     std::wstring old_shown = m->display_name();
     sim::rekey_model(model, name);
     // Models in session that use it keep using it under the new name.
-    for (ProMdl h : sim::session_models()) {
-        sim::Model* user = sim::model_of(h);
-        for (auto& f : user->features)
-            if (f.is_component() && f.comp == model) {
-                f.comp_name = name;
+    for (const sim::Model::Use& use : m->uses) {
+        sim::Model* user = sim::model_of(use.user);
+        if (!user) continue;
+        if (use.as_assembly) {
+            if (user->type == sim::kMfg && user->mfg_asm == model) {
+                user->mfg_asm_name = name;
                 user->modified = true;
             }
-        if (user->type == sim::kMfg && user->mfg_asm == model) {
-            user->mfg_asm_name = name;
+            continue;
+        }
+        sim::Feature* f = user->feature(use.feature_id);
+        if (f && f->is_component() && f->comp == model) {
+            f->comp_name = name;
             user->modified = true;
         }
     }

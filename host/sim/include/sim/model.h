@@ -120,6 +120,15 @@ struct Model {
     // Some component or manufacturing model has pointed at it (see
     // mark_used): a model never used so has no users to look for.
     bool used = false;
+    // Where it was made a component (model and feature) or a manufacturing
+    // model's assembly, as mark_used noted it: a link since changed or
+    // removed stays listed, so a use is checked before it is followed.
+    struct Use {
+        ProMdl user = nullptr;
+        int feature_id = 0;
+        bool as_assembly = false;  // the manufacturing model's assembly
+    };
+    std::vector<Use> uses;
     Drawing drawing;  // drawings and formats (sim/drawing.h)
     Json extra;     // top-level keys this layer does not model
 
@@ -137,9 +146,12 @@ Model* model_of(ProMdl handle);
 ProMdl create_model(const std::wstring& name, int type);  // new, in session, unsaved
 ProMdl find_model(const std::wstring& name, int type);    // in session, name without case
 // Whatever makes a feature's component or a manufacturing model's assembly
-// point at a model marks it (answers the handle).
-ProMdl mark_used(ProMdl handle);
+// point at a model marks it (answers the handle), naming the user and the
+// component feature (a manufacturing model's assembly: no feature).
+ProMdl mark_used(ProMdl handle, ProMdl user, int feature_id);
+ProMdl mark_used_as_assembly(ProMdl handle, ProMdl mfg);
 std::vector<ProMdl> session_models();                    // in handle order
+std::vector<ProMdl> session_drawings();                  // the drawings of session_models()
 void erase_model(ProMdl handle);
 
 // Names the host accepts: 1..31 characters, none of  \ / : * ? " < > | . or space.
