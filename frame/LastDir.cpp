@@ -9,14 +9,19 @@ namespace {
 // The file is written in the Simplified Chinese page whatever the system's.
 const UINT kLastDirCodePage = 936;
 
+// The user asked for the working directory to come back at the next start.
+bool LastDirKept() {
+    CString set_last_dir = SettingValue(ConfigFilePath(L"BwConfig.ini"), L"SetLastDir", L"value");
+    return set_last_dir.CompareNoCase(L"1") == 0;
+}
+
 }  // namespace
 
 void CALLBACK LastDirTimerProc(HWND /*window*/, UINT /*message*/, UINT_PTR timer_id, DWORD /*time*/) {
     // The system chose the identifier; stop that one so this runs once.
     KillTimer(NULL, timer_id);
 
-    CString set_last_dir = SettingValue(ConfigFilePath(L"BwConfig.ini"), L"SetLastDir", L"value");
-    if (set_last_dir.CompareNoCase(L"1") != 0) return;
+    if (!LastDirKept()) return;
 
     // Only read, and shared: a read-only file, or one another program holds,
     // is still restored.
@@ -50,9 +55,13 @@ extern "C" void user_terminate(void) {
     CString previous = current ? current : L"C";
     _wsetlocale(LC_CTYPE, L"chs");
     CStdioFile file;
+    bool written = false;
     if (file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) {
         file.WriteString(directory);
         file.Close();
+        written = true;
     }
     _wsetlocale(LC_CTYPE, previous);
+    // Only a user who keeps the directory loses something by a failed write.
+    if (!written && LastDirKept()) SettingsSaveFailedTell(path);
 }

@@ -42,6 +42,46 @@ TEST_P(LastDir, ShutDownWritesTheDirectoryInCodePage936) {
     EXPECT_EQ(h.read("plugin/BWconfig/Brasswork.ini"), winsim::to_codepage(sim::wide(WindowsDir(h, "work")), 936));
 }
 
+// A directory that cannot be kept is told at shut-down, but only to a user
+// who keeps it; the file from before stays as it was.
+TEST_P(LastDir, AShutDownWriteThatFailsIsToldToWhoKeepsTheDirectory) {
+    struct Case {
+        const char* what;
+        const char* set_last_dir;
+        bool read_only;
+        bool told;
+    };
+    const Case cases[] = {
+        {"kept and written", "1", false, false},
+        {"kept, read-only file", "1", true, true},
+        {"not kept, read-only file", "0", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Host h(GetParam());
+        std::filesystem::create_directories(h.root + "/" + kChineseDir);
+        h.options.workdir = h.root + "/" + kChineseDir;
+        ASSERT_EQ(h.play("click OK\n").status, 0);
+        const std::string before = h.read("plugin/BWconfig/Brasswork.ini");
+        SetLastDir(h, c.set_last_dir);
+        h.options.workdir = h.workdir;
+        std::string saved = h.plugin_dir + "/BWconfig/Brasswork.ini";
+        std::string trail = "click OK\n";
+        if (c.read_only) trail += "readonly " + sim::q(sim::utf8(winsim::to_windows(saved))) + "\n";
+        Session r = h.play(trail);  // ends before the directory would come back
+        ASSERT_EQ(r.status, 0) << r.text();
+        std::string quoted;
+        for (char ch : sim::utf8(winsim::to_windows(saved))) quoted += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+        const std::string box = "box plain \"" + quoted + "设置保存失败，请确认该文件不是只读且所在文件夹允许写入\"";
+        EXPECT_EQ(r.starting("box "), c.told ? std::vector<std::string>{box} : std::vector<std::string>{}) << r.text();
+        if (c.read_only)
+            EXPECT_EQ(h.read("plugin/BWconfig/Brasswork.ini"), before);
+        else
+            EXPECT_EQ(h.read("plugin/BWconfig/Brasswork.ini"), winsim::to_codepage(sim::wide(WindowsDir(h, "work")), 936));
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
 TEST_P(LastDir, RestoredTwoSecondsAfterStartUp) {
     Host h(GetParam());
     std::filesystem::create_directories(h.root + "/" + kChineseDir);
