@@ -7,7 +7,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -44,19 +43,32 @@ std::vector<Usage> DocumentedUsages() {
         else if (block && !texts.empty() && !line.empty() && line[0] == ' ') texts.back() += " " + line;
     }
     std::vector<Usage> out;
-    const std::regex word(R"(\[([^\]]+)\](\.\.\.)?|(\S+))");
     for (auto& text : texts) {
         Usage u;
-        for (std::sregex_iterator it(text.begin(), text.end(), word), end; it != end; ++it) {
-            if ((*it)[1].matched) {
-                std::istringstream parts((*it)[1].str());
+        // Words are "[--opt VALUE]", "[--opt VALUE]..." or a bare word.
+        for (size_t at = 0; at < text.size();) {
+            if (text[at] == ' ') {
+                ++at;
+                continue;
+            }
+            if (text[at] == '[' && text.find(']', at) != std::string::npos) {
+                size_t close = text.find(']', at);
+                std::istringstream parts(text.substr(at + 1, close - at - 1));
                 Word w;
                 parts >> w.option;
                 for (std::string p; parts >> p;) w.placeholders.push_back(p);
                 w.optional = true;
-                w.repeatable = (*it)[2].matched;
+                at = close + 1;
+                w.repeatable = text.compare(at, 3, "...") == 0;
+                if (w.repeatable) at += 3;
                 u.push_back(w);
-            } else if (std::string t = (*it)[3].str(); t.rfind("--", 0) == 0) {
+                continue;
+            }
+            size_t end = text.find(' ', at);
+            if (end == std::string::npos) end = text.size();
+            std::string t = text.substr(at, end - at);
+            at = end;
+            if (t.rfind("--", 0) == 0) {
                 u.push_back({t, {}, false, false});
             } else if (!u.empty() && !u.back().optional && !u.back().option.empty()) {
                 u.back().placeholders.push_back(t);  // "--picture RES OUT.png"
