@@ -70,9 +70,8 @@ TEST_P(LastDir, AShutDownWriteThatFailsIsToldToWhoKeepsTheDirectory) {
         if (c.read_only) trail += "readonly " + sim::q(sim::utf8(winsim::to_windows(saved))) + "\n";
         Session r = h.play(trail);  // ends before the directory would come back
         ASSERT_EQ(r.status, 0) << r.text();
-        std::string quoted;
-        for (char ch : sim::utf8(winsim::to_windows(saved))) quoted += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
-        const std::string box = "box plain \"" + quoted + "设置保存失败，请确认该文件不是只读且所在文件夹允许写入\"";
+        const std::string box =
+            "box plain " + sim::q(sim::utf8(winsim::to_windows(saved)) + "设置保存失败，请确认该文件不是只读且所在文件夹允许写入");
         EXPECT_EQ(r.starting("box "), c.told ? std::vector<std::string>{box} : std::vector<std::string>{}) << r.text();
         if (c.read_only)
             EXPECT_EQ(h.read("plugin/BWconfig/Brasswork.ini"), before);
