@@ -109,12 +109,13 @@ void TitlesFromLabels(CStringArray& titles) {
 }
 
 void SetTitleCell(const char* row, int title_index, const CString* text, bool assembly) {
-    static char columns[32][16];  // "param1".."param32" made once; more are made each time
-    char own[16];
+    // Room for "param" and any int, so the name is never cut.
+    static char columns[32][24];  // "param1".."param32" made once; more are made each time
+    char own[24];
     char* column = own;
     if (title_index < 32) {
         column = columns[title_index];
-        if (!column[0]) std::snprintf(column, 16, "param%d", title_index + 1);
+        if (!column[0]) std::snprintf(column, sizeof columns[0], "param%d", title_index + 1);
     } else {
         std::snprintf(own, sizeof own, "param%d", title_index + 1);
     }
