@@ -428,8 +428,6 @@ void MoveTo(const CString& folder, const CString& drawing_name, const CString& f
     rename(CStringA(from), CStringA(to));
 }
 
-bool PathTaken(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
-
 // True for an export the host took and whose file is there. Otherwise the
 // file is named among the run's misses by the name it was to take, and the
 // caller moves nothing, so a file an earlier run left at the export path is
@@ -443,12 +441,7 @@ bool ExportWritten(ExportRun& run, ProError status, const CString& path, const C
 
 // A selected drawing that could not be exported in full, by its file name,
 // once.
-void DrawingMissed(ExportRun& run, const CString& d) {
-    CString label = d + L".drw";
-    for (int i = 0; i < run.missed.GetSize(); ++i)
-        if (run.missed[i] == label) return;
-    run.missed.Add(label);
-}
+void DrawingMissed(ExportRun& run, const CString& d) { MissedAdd(run.missed, d + L".drw"); }
 
 // A name under which no export of the run is first written.
 bool RunNameFree(const ExportRun& run, const CString& name) {

@@ -46,8 +46,6 @@ struct SheetKeeper {
     }
 };
 
-bool PathTaken(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
-
 // "temp.pdf" in the working directory, or the first free "temp(N).pdf": a
 // file of the user's under that name is never written over. Empty when
 // none is free.

@@ -61,7 +61,7 @@ WriteResult WriteModel(ExportKind kind, ProMdl model, const IgesOptions& iges, c
         ProImportExportFile type = kind == kSat ? PRO_SAT_FILE : PRO_STEP_FILE;
         status = OutputFileWrite(model, file, type);
     }
-    if (status != PRO_TK_NO_ERROR || GetFileAttributesW(folder + file) == INVALID_FILE_ATTRIBUTES) return kNotWritten;
+    if (status != PRO_TK_NO_ERROR || !PathTaken(folder + file)) return kNotWritten;
     return kWritten;
 }
 

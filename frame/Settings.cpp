@@ -34,6 +34,8 @@ CString BesidePluginFile(const wchar_t* replacement) {
 
 }  // namespace
 
+bool PathTaken(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
 CString ConfigFilePath(const wchar_t* file_name) { return BesidePluginFile(CString(L"BWconfig\\") + file_name); }
 
 CString PluginFolderPath(const wchar_t* folder_name) { return BesidePluginFile(folder_name); }

@@ -45,6 +45,8 @@ uiCmdAccessState AlwaysAccess(uiCmdAccessMode access_mode);
 CString ConfigFilePath(const wchar_t* file_name);
 // Settings file under the registered text directory: <text dir>\BWconfig\<name>.
 CString TextConfigFilePath(const wchar_t* file_name);
+// Something (a file or a folder) is there under the path.
+bool PathTaken(const CString& path);
 // A folder beside the plug-in file ("tp", "bwudf").
 CString PluginFolderPath(const wchar_t* folder_name);
 // One setting as stored (empty when the file, section or key is missing).

@@ -58,7 +58,6 @@ void RenameRowRead(const char* row, int k, RenameRow& r) {
 }
 
 
-BOOL FileExists(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
 // The trial files are removed through the C library, in the ANSI code page.
 void TrialFileRemove(const CString& path) { remove(CStringA(path)); }
@@ -83,8 +82,8 @@ BOOL TrialPartPasses(const CString& workdir, const CString& name) {
     CString version = file + L".1";
     // A file the user already had under one of these names is not the
     // trial's and stays.
-    BOOL file_was_there = FileExists(file);
-    BOOL version_was_there = FileExists(version);
+    BOOL file_was_there = PathTaken(file);
+    BOOL version_was_there = PathTaken(version);
     ProMdl part = NULL;
     if (SolidCreate(name, PRO_PART, &part) != PRO_TK_NO_ERROR) return FALSE;
     // The save writes the version after the highest one on disk, which need
