@@ -222,27 +222,26 @@ std::string MissedBox(const std::string& header, const std::vector<std::string>&
     return "box product \"" + text + "\\t\" caption \"Brasswork 设计工具\"";
 }
 
-// One refused or pointless run: no success text, only its box; the working
-// directory and the option back; nothing left unreleased.
+// One refused or pointless run: nothing set, no success text, only its box;
+// the working directory and the option back; nothing left unreleased.
 struct Refusal {
     const char* name;
     const char* trail;  // after the start, up to the press
-    std::vector<std::string> work;  // "material"/"bend table" lines the run still writes
     std::string box;
 };
 
 TEST_P(Materials, RefusedMaterialsAreNamed) {
     const std::string header = "以下模型未能设置材料";
     const Refusal cases[] = {
-        {"part, the file read refused", "open p.prt\nfail ProMaterialfileRead -1\n", {}, MissedBox(header, {"P.PRT"})},
-        {"every part of the assembly, each named once", "open a.asm\nfail ProMaterialfileRead -1\n", {},
+        {"part, the file read refused", "open p.prt\nfail ProMaterialfileRead -1\n", MissedBox(header, {"P.PRT"})},
+        {"every part of the assembly, each named once", "open a.asm\nfail ProMaterialfileRead -1\n",
          MissedBox(header, {"P.PRT", "Q.PRT", "SM2.PRT", "SM1.PRT"})},
-        {"the current-material call refused", "open a.asm\nselect P S\nfail ProMaterialCurrentSet -1\n", {},
+        {"the current-material call refused", "open a.asm\nselect P S\nfail ProMaterialCurrentSet -1\n",
          MissedBox(header, {"P.PRT", "Q.PRT", "SM2.PRT"})},
-        {"the preselection can't be read: the assembly named", "open a.asm\nfail ProSelbufferSelectionsGet -1\n", {},
+        {"the preselection can't be read: the assembly named", "open a.asm\nfail ProSelbufferSelectionsGet -1\n",
          MissedBox(header, {"A.ASM"})},
         // The host's mode is forced: a manufacturing model gives one these tools leave out.
-        {"manufacturing model: no part", "open m.mfg\nmode 1\n", {}, "box plain \"当前模型中没有零件\""},
+        {"manufacturing model: no part", "open m.mfg\nmode 1\n", "box plain \"当前模型中没有零件\""},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,10 +249,8 @@ TEST_P(Materials, RefusedMaterialsAreNamed) {
         Models(h);
         Session r = h.play(Start(h) + c.trail + "press SetMat\nchoose steel.mtl\nshow workdir\nshow materials P.PRT\n");
         ASSERT_EQ(r.status, 0) << r.text();
-        EXPECT_EQ(Only(r, "material "), c.work) << r.text();
-        EXPECT_FALSE(r.has(kMatDone)) << r.text();
-        EXPECT_EQ(r.starting("box ").size(), 1u) << r.text();
-        EXPECT_TRUE(r.has(c.box)) << c.box << "\n" << r.text();
+        EXPECT_TRUE(Only(r, "material ").empty()) << r.text();
+        EXPECT_EQ(r.starting("box "), std::vector<std::string>{c.box}) << r.text();
         EXPECT_TRUE(r.containing("current STEEL").empty()) << r.text();
         EXPECT_TRUE(r.has("workdir \"" + Q(Windows(h.workdir)) + "\\\\\"")) << r.text();
         NoLeak(r);
@@ -264,13 +261,13 @@ TEST_P(Materials, RefusedBendTablesAreNamed) {
     const std::string header = "以下钣金件未能设置折弯表";
     const std::string none = "box plain \"当前模型中没有钣金件\"";
     const Refusal cases[] = {
-        {"sheet-metal part", "open sm1.prt\nfail ProSmtPartBendtableApply -1\n", {}, MissedBox(header, {"SM1.PRT"})},
-        {"nothing preselected: each distinct sheet-metal part", "open a.asm\nfail ProSmtPartBendtableApply -1\n", {},
+        {"sheet-metal part", "open sm1.prt\nfail ProSmtPartBendtableApply -1\n", MissedBox(header, {"SM1.PRT"})},
+        {"nothing preselected: each distinct sheet-metal part", "open a.asm\nfail ProSmtPartBendtableApply -1\n",
          MissedBox(header, {"SM2.PRT", "SM1.PRT"})},
-        {"preselected part and sub-assembly", "open a.asm\nselect SM1 P S\nfail ProSmtPartBendtableApply -1\n", {},
+        {"preselected part and sub-assembly", "open a.asm\nselect SM1 P S\nfail ProSmtPartBendtableApply -1\n",
          MissedBox(header, {"SM1.PRT", "SM2.PRT"})},
-        {"only parts that are not sheet metal preselected", "open a.asm\nselect P\n", {}, none},
-        {"manufacturing model", "open m.mfg\nmode 1\n", {}, none},
+        {"only parts that are not sheet metal preselected", "open a.asm\nselect P\n", none},
+        {"manufacturing model", "open m.mfg\nmode 1\n", none},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,13 +276,9 @@ TEST_P(Materials, RefusedBendTablesAreNamed) {
         h.write("bnd/t1.bnd", "! bend table\n");
         Session r = h.play(Start(h) + c.trail + "press SetBendTable\nchoose ../lib/t1.bnd\nshow bendtable SM1.PRT\n");
         ASSERT_EQ(r.status, 0) << r.text();
-        EXPECT_EQ(Only(r, "bend table "), c.work) << r.text();
-        EXPECT_FALSE(r.has(kBendDone)) << r.text();
-        EXPECT_EQ(r.starting("box ").size(), 1u) << r.text();
-        EXPECT_TRUE(r.has(c.box)) << c.box << "\n" << r.text();
-        if (r.has("bendtable SM1.PRT:")) {
-            EXPECT_TRUE(r.has("bendtable SM1.PRT: none")) << r.text();
-        }
+        EXPECT_TRUE(Only(r, "bend table ").empty()) << r.text();
+        EXPECT_EQ(r.starting("box "), std::vector<std::string>{c.box}) << r.text();
+        EXPECT_TRUE(r.has("bendtable SM1.PRT: none")) << r.text();
         std::vector<std::string> options = r.starting("option pro_sheet_met_dir");
         ASSERT_EQ(options.size(), 2u) << r.text();
         EXPECT_EQ(options[1], "option pro_sheet_met_dir \"" + Q(Windows(h.root + "/bnd")) + "\"") << r.text();
