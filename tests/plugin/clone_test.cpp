@@ -269,6 +269,19 @@ TEST_P(Clone, ReplaceFileNameAndDeepComponent) {
     }
 }
 
+// The assembly names the replacing model anew when that model is renamed
+// afterwards.
+TEST_P(Clone, AReplacingModelRenamedLaterStaysInTheAssembly) {
+    Host h(GetParam());
+    Models(h, "byAsm");
+    Session r = h.play("click OK\nopen pump_00.asm\nselect FRAME\npress CloneAndReplace\nselect PUMP_01\n"
+                       "press BwMdlRename\ntype pump_02\nshow tree\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("macro played: replace (popup form): FRAME replaced by PUMP_01.ASM")) << r.text();
+    EXPECT_TRUE(r.has("  11 PUMP_02.ASM active visible shown")) << r.text();
+    NoLeak(r);
+}
+
 // Statuses after the copy are not examined: a refused assembly or macro
 // leaves the saved copy and nothing else.
 TEST_P(Clone, RefusedAssemblyOrMacroKeepsTheCopy) {

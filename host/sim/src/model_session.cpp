@@ -156,19 +156,21 @@ ProMdl find_model(const std::wstring& name, int type) {
 }
 
 ProMdl mark_used(ProMdl handle, ProMdl user, int feature_id) {
-    if (Model* m = model_of(handle)) {
-        m->used = true;
-        if (user) m->uses.push_back({user, feature_id, false});
-    }
+    if (Model* m = model_of(handle)) m->uses.push_back({user, feature_id, false});
     return handle;
 }
 
 ProMdl mark_used_as_assembly(ProMdl handle, ProMdl mfg) {
-    if (Model* m = model_of(handle)) {
-        m->used = true;
-        if (mfg) m->uses.push_back({mfg, 0, true});
-    }
+    if (Model* m = model_of(handle)) m->uses.push_back({mfg, 0, true});
     return handle;
+}
+
+bool use_holds(const Model::Use& use, ProMdl model) {
+    const Model* user = model_of(use.user);
+    if (!user) return false;
+    if (use.as_assembly) return user->type == kMfg && user->mfg_asm == model;
+    const Feature* f = user->feature(use.feature_id);
+    return f && f->is_component() && f->comp == model;
 }
 
 std::vector<ProMdl> session_models() {

@@ -16,16 +16,8 @@ namespace {
 // A file of the name and type in the working directory counts as taken: the
 // copy is saved there and would become a later version of another model.
 bool file_in_workdir(const std::wstring& name, int type) {
-    std::error_code ec;
-    std::string want = sim::lower(sim::utf8(name));
-    for (auto& e : std::filesystem::directory_iterator(sim::workdir(), ec)) {
-        std::string base, ext;
-        int ver = 0;
-        if (!e.is_regular_file(ec)) continue;
-        if (!sim::split_file_name(e.path().filename().string(), &base, &ext, &ver)) continue;
-        if (sim::lower(base) == want && sim::type_of_extension(ext) == type) return true;
-    }
-    return false;
+    const sim::ModelFileNames* there = sim::model_file_names(sim::workdir(), name, type);
+    return there && !there->files.empty();
 }
 
 ProError copy_model(ProMdl model, const wchar_t* new_name, ProMdl* out) {

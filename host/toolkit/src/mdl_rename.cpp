@@ -78,20 +78,11 @@ ProError rename_model(ProMdl model, const wchar_t* new_name) {
     sim::rekey_model(model, name);
     // Models in session that use it keep using it under the new name.
     for (const sim::Model::Use& use : m->uses) {
+        if (!sim::use_holds(use, model)) continue;
         sim::Model* user = sim::model_of(use.user);
-        if (!user) continue;
-        if (use.as_assembly) {
-            if (user->type == sim::kMfg && user->mfg_asm == model) {
-                user->mfg_asm_name = name;
-                user->modified = true;
-            }
-            continue;
-        }
-        sim::Feature* f = user->feature(use.feature_id);
-        if (f && f->is_component() && f->comp == model) {
-            f->comp_name = name;
-            user->modified = true;
-        }
+        if (use.as_assembly) user->mfg_asm_name = name;
+        else user->feature(use.feature_id)->comp_name = name;
+        user->modified = true;
     }
     sim::drawings_follow_rename(sim::utf8(old_shown), sim::utf8(m->display_name()));
     m->modified = true;

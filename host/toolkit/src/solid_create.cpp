@@ -26,15 +26,9 @@ ProError create_solid(const wchar_t* name, int type, ProSolid* out) {
 bool in_use(ProMdl model) {
     for (auto& w : sim::windows())
         if (w.model == model) return true;
-    // Spares a look through every model in session for a model no other ever used (trial parts).
-    if (!sim::model_of(model)->used) return false;
-    for (ProMdl h : sim::session_models()) {
-        sim::Model* user = sim::model_of(h);
-        if (h == model || !user) continue;
-        if (user->mfg_asm == model) return true;
-        for (auto& f : user->features)
-            if (f.is_component() && f.comp == model) return true;
-    }
+    // Only the uses noted for it: no look through every model in session.
+    for (const sim::Model::Use& use : sim::model_of(model)->uses)
+        if (use.user != model && sim::use_holds(use, model)) return true;
     return false;
 }
 

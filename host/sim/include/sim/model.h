@@ -117,12 +117,10 @@ struct Model {
     std::string origin_dir;   // folder it was read from; "" for a new model
     int version = 0;          // version read or last written
     bool modified = false;
-    // Some component or manufacturing model has pointed at it (see
-    // mark_used): a model never used so has no users to look for.
-    bool used = false;
     // Where it was made a component (model and feature) or a manufacturing
     // model's assembly, as mark_used noted it: a link since changed or
-    // removed stays listed, so a use is checked before it is followed.
+    // removed stays listed, so a use is checked (use_holds) before it is
+    // followed. A model never used has none to look at.
     struct Use {
         ProMdl user = nullptr;
         int feature_id = 0;
@@ -150,6 +148,9 @@ ProMdl find_model(const std::wstring& name, int type);    // in session, name wi
 // component feature (a manufacturing model's assembly: no feature).
 ProMdl mark_used(ProMdl handle, ProMdl user, int feature_id);
 ProMdl mark_used_as_assembly(ProMdl handle, ProMdl mfg);
+// The noted use still holds: its user is in session and still points at
+// the model there.
+bool use_holds(const Model::Use& use, ProMdl model);
 std::vector<ProMdl> session_models();                    // in handle order
 std::vector<ProMdl> session_drawings();                  // the drawings of session_models()
 void erase_model(ProMdl handle);
