@@ -32,49 +32,65 @@ struct TooDeep {};
 class DepthLimitedBuilder {
 public:
     static constexpr int kMaxDepth = 128;
-    using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
 
-    explicit DepthLimitedBuilder(Json& result) : dom_(result) {}
+    explicit DepthLimitedBuilder(Json& result) : root_(result) {}
 
-    bool null() { return within() && dom_.null(); }
-    bool boolean(bool v) { return within() && dom_.boolean(v); }
-    bool number_integer(Json::number_integer_t v) { return within() && dom_.number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) { return within() && dom_.number_unsigned(v); }
-    bool number_float(Json::number_float_t v, const Json::string_t& s) { return within() && dom_.number_float(v, s); }
-    bool string(Json::string_t& v) { return within() && dom_.string(v); }
-    bool binary(Json::binary_t& v) { return within() && dom_.binary(v); }
-    bool key(Json::string_t& k) { return within() && dom_.key(k); }
-    bool start_object(std::size_t n) {
+    bool null() { return put(nullptr); }
+    bool boolean(bool v) { return put(v); }
+    bool number_integer(Json::number_integer_t v) { return put(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return put(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return put(v); }
+    bool string(Json::string_t& v) { return put(std::move(v)); }
+    bool binary(Json::binary_t& v) { return put(Json::binary(std::move(v))); }
+    bool key(Json::string_t& k) {
         within();
-        ++depth_;
-        return dom_.start_object(n);
+        // A key met twice keeps its last value, as Json::parse does.
+        member_ = &(*open_.back())[std::move(k)];
+        return true;
     }
-    bool start_array(std::size_t n) {
-        within();
-        ++depth_;
-        return dom_.start_array(n);
-    }
-    bool end_object() {
-        --depth_;
-        return dom_.end_object();
-    }
-    bool end_array() {
-        --depth_;
-        return dom_.end_array();
-    }
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
     template <class Exception>
-    bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
-        return dom_.parse_error(at, token, e);
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        throw e;
     }
 
 private:
-    // depth_ is the number of lists and objects open around the next event.
-    bool within() const {
-        if (depth_ > kMaxDepth) throw TooDeep();
+    // The number of lists and objects open around the next event.
+    int depth() const { return static_cast<int>(open_.size()); }
+    void within() const {
+        if (depth() > kMaxDepth) throw TooDeep();
+    }
+    // The value goes where the parser is: the top, the open list's end, or
+    // the member of the key just read.
+    Json* place(Json&& v) {
+        within();
+        if (open_.empty()) return &(root_ = std::move(v));
+        Json& at = *open_.back();
+        if (at.is_array()) {
+            at.push_back(std::move(v));
+            return &at.back();
+        }
+        *member_ = std::move(v);
+        return member_;
+    }
+    bool put(Json&& v) {
+        place(std::move(v));
         return true;
     }
-    Dom dom_;
-    int depth_ = 0;
+    bool open(Json&& empty) {
+        open_.push_back(place(std::move(empty)));
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+    Json& root_;
+    std::vector<Json*> open_;
+    Json* member_ = nullptr;
 };
 
 // ---- reading JSON --------------------------------------------------------
