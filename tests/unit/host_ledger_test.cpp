@@ -52,7 +52,7 @@ TEST_F(LedgerTest, AnswersAsASetOfHandlesPerKind) {
     }
     EXPECT_FALSE(sim::release("never acquired", &arena[0]));
     EXPECT_FALSE(sim::is_live("never acquired", &arena[0]));
-    // Everything released in the order first acquired empties the ledger.
+    // Releasing everything still live empties the ledger.
     for (auto& [kind, live] : reference)
         for (const void* h : live) EXPECT_TRUE(sim::release(kind, h));
     EXPECT_TRUE(sim::live_counts().empty());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -20,6 +21,9 @@ constexpr int kMaxCols = 16384;
 constexpr size_t kMaxText = 32767;  // characters a cell holds
 constexpr double kDefaultFontSize = 11;
 constexpr double kDefaultRowHeight = 15;
+
+// The height a row takes for a font size, in whole pixels of 0.75 point.
+inline double font_row_height(double size) { return std::round(size * 4.0 / 3.0 / 0.75) * 0.75; }
 
 // Excel's horizontal alignments.
 constexpr int xlGeneral = 1, xlLeft = -4131, xlCenter = -4108, xlRight = -4152, xlFill = 5, xlJustify = -4130,
@@ -89,8 +93,9 @@ struct Book;
 
 // Sheet contents by row or column number: short sorted blocks, so that
 // neighbours sit together (no allocation for each entry, walks that stay in
-// memory order) and an entry made out of order moves at most a block's worth
-// of others. Entries are made in place and never removed.
+// memory order). An entry made out of order moves at most a block's worth of
+// others, and a block it splits moves the blocks after it: filling in order,
+// as the tools do, moves nothing. Entries are made in place and never removed.
 template <class T>
 class Sorted {
     using Entry = std::pair<int, T>;

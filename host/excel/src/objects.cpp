@@ -106,10 +106,19 @@ std::vector<std::vector<Member>> all_members() {
     const std::vector<Member> interior =
         table(Kind::Interior, {{id::Color, "Color"}, {id::ColorIndex, "ColorIndex"}});
     const std::vector<Member> font = table(Kind::Font, {{id::Bold, "Bold"}, {id::Size, "Size"}});
-    return {application, workbooks, workbook, sheets, worksheet, range, interior, font};
+    // Placed by kind, so the tables follow the enum whatever its order.
+    std::vector<std::vector<Member>> all;
+    for (const auto& [k, t] : {std::pair{Kind::Application, &application}, {Kind::Workbooks, &workbooks},
+                               {Kind::Workbook, &workbook}, {Kind::Sheets, &sheets}, {Kind::Worksheet, &worksheet},
+                               {Kind::Range, &range}, {Kind::Interior, &interior}, {Kind::Font, &font}}) {
+        size_t at = static_cast<size_t>(k);
+        if (all.size() <= at) all.resize(at + 1);
+        all[at] = *t;
+    }
+    return all;
 }
 
-// Every call looks its member up: the tables are made once, in Kind order.
+// Every call looks its member up: the tables are made once.
 const std::vector<Member>& members(Kind k) {
     static const std::vector<std::vector<Member>> all = all_members();
     return all[static_cast<size_t>(k)];
@@ -768,10 +777,9 @@ void RangeObject::put_value(const VARIANT& v) const {
     case VT_BSTR: {
         // Read in place: a cell's text is the one copy made of it.
         const wchar_t* text = v.bstrVal;
-        size_t length = text ? SysStringLen(v.bstrVal) : 0, units = 0;
-        for (size_t i = 0; i < length; ++i)  // UTF-16 units, as Excel counts them
-            units += static_cast<uint32_t>(text[i]) >= 0x10000 && static_cast<uint32_t>(text[i]) <= 0x10FFFF ? 2 : 1;
-        if (units > kMaxText) excel_error("Application-defined or object-defined error");
+        size_t length = text ? SysStringLen(v.bstrVal) : 0;
+        // UTF-16 units, as Excel counts them.
+        if (winsim::utf16_units({text, length}) > kMaxText) excel_error("Application-defined or object-defined error");
         if (length) {
             value.kind = Cell::Text;
             value.text = sim::utf8(text, length);
@@ -867,8 +875,6 @@ void RangeObject::merge(bool across) const {
     sheet_->book->saved = false;
 }
 
-// Columns are fitted to their widest text, rows to their largest font.
-// Cells of merged areas do not count, as in Excel.
 // The first of the areas holding the cell, as Sheet::merge_at finds it.
 const Rect* first_merge(const std::vector<const Rect*>& areas, int r, int c) {
     for (const Rect* m : areas)
@@ -876,6 +882,8 @@ const Rect* first_merge(const std::vector<const Rect*>& areas, int r, int c) {
     return nullptr;
 }
 
+// Columns are fitted to their widest text, rows to their largest font.
+// Cells of merged areas do not count, as in Excel.
 void RangeObject::autofit() const {
     if (mode_ == Mode::Cells) excel_error("AutoFit method of Range class failed");
     Sheet& s = *sheet_;
@@ -915,7 +923,7 @@ void RangeObject::autofit() const {
             if (largest.empty() || largest.back().first != r) largest.emplace_back(r, kDefaultFontSize);
             largest.back().second = std::max(largest.back().second, columns_of.size(col, cell));
         });
-        for (auto& [r, size] : largest) s.row_heights[r] = std::round(size * 4.0 / 3.0 / 0.75) * 0.75;
+        for (auto& [r, size] : largest) s.row_heights[r] = font_row_height(size);
     }
     s.book->saved = false;
 }

@@ -78,7 +78,7 @@ private:
 // Excel grows a row to the largest font in it (in whole pixels of 0.75
 // point); AutoFit fixes the height.
 double grown_height(double largest_size) {
-    return largest_size > kDefaultFontSize ? std::round(largest_size * 4.0 / 3.0 / 0.75) * 0.75 : kDefaultRowHeight;
+    return largest_size > kDefaultFontSize ? font_row_height(largest_size) : kDefaultRowHeight;
 }
 
 // The first libxlsxwriter error met while writing a sheet.

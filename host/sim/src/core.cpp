@@ -85,14 +85,10 @@ private:
 class Ledger {
 public:
     HandleSet& of(const std::string& kind) {
-        if (HandleSet* s = recent(kind)) return *s;
-        Kind* k = lookup(kind);
-        if (!k) {
-            kinds_.push_back(std::make_unique<Kind>(Kind{kind, {}}));
-            k = kinds_.back().get();
-        }
-        remember(k);
-        return k->set;
+        if (HandleSet* s = existing(kind)) return *s;
+        kinds_.push_back(std::make_unique<Kind>(Kind{kind, {}}));
+        remember(kinds_.back().get());
+        return kinds_.back()->set;
     }
     HandleSet* existing(const std::string& kind) {
         if (HandleSet* s = recent(kind)) return s;
@@ -119,15 +115,8 @@ private:
     // are checked before the list.
     HandleSet* recent(const std::string& kind) const {
         for (Kind* k : recent_)
-            if (k && same(k->name, kind)) return &k->set;
+            if (k && k->name == kind) return &k->set;
         return nullptr;
-    }
-    // Kind names are short: compared in place rather than through memcmp.
-    static bool same(const std::string& a, const std::string& b) {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (a[i] != b[i]) return false;
-        return true;
     }
     Kind* lookup(const std::string& kind) const {
         for (const auto& k : kinds_)

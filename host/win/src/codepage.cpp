@@ -211,7 +211,7 @@ std::wstring from_utf16(const std::u16string& u) {
     return w;
 }
 
-size_t utf16_units(const std::wstring& w) {
+size_t utf16_units(std::wstring_view w) {
     size_t n = 0;
     for (wchar_t wc : w) n += (static_cast<uint32_t>(wc) >= 0x10000 && static_cast<uint32_t>(wc) <= 0x10FFFF) ? 2 : 1;
     return n;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace winsim {
@@ -67,7 +68,7 @@ std::wstring from_system_acp(const std::string& s, bool* invalid = nullptr);
 // UTF-16 as Windows counts it. Unpaired surrogates become U+FFFD.
 std::u16string to_utf16(const std::wstring& w);
 std::wstring from_utf16(const std::u16string& u);
-size_t utf16_units(const std::wstring& w);
+size_t utf16_units(std::wstring_view w);
 std::string to_utf16le(const std::wstring& w);       // bytes, no byte-order mark
 std::wstring from_utf16le(const std::string& bytes);  // an odd last byte is dropped
 
