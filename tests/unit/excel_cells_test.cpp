@@ -62,6 +62,57 @@ TEST_F(ExcelTest, RangeReadsCellAddressesAndRefusesOnesOutsideTheSheet) {
     e.quit();
 }
 
+// What AutoFit found is what is saved: a row keeps the height fitted to the
+// fonts it had then, a column's own font counts for the rows, and text in a
+// merged area's lower rows does not widen its column.
+TEST_F(ExcelTest, AutoFitKeepsFontsOfCellsAndColumnsAndLeavesMergedAreasOut) {
+    {
+        Exporter e;
+        ASSERT_TRUE(e.start());
+        COleDispatchDriver r, part, font;
+        auto text = [&](const wchar_t* a, const wchar_t* v) {
+            r.AttachDispatch(exceltest::range(e.sheet, a, a));
+            exceltest::put_text(r, exceltest::kValue2, v);
+        };
+        auto size = [&](const wchar_t* a, bool whole_column, long points) {
+            r.AttachDispatch(exceltest::range(e.sheet, a, a));
+            if (whole_column) {
+                part.AttachDispatch(exceltest::get_object(r, exceltest::kEntireColumn));
+                font.AttachDispatch(exceltest::get_object(part, exceltest::kFont));
+            } else {
+                font.AttachDispatch(exceltest::get_object(r, exceltest::kFont));
+            }
+            exceltest::put_long(font, exceltest::kSize, points);
+        };
+        text(L"A1", L"title");
+        size(L"A1", false, 20);
+        size(L"C1", true, 24);  // before its cell is made: the cell has no font of its own
+        text(L"C3", L"in a large column");
+        // E1:E3 merged, then text put into the whole area: its lower rows hold it too.
+        r.AttachDispatch(exceltest::range(e.sheet, L"E1", L"E3"));
+        static const BYTE across[] = VTS_I4;
+        r.InvokeHelper(exceltest::kMerge, DISPATCH_METHOD, VT_EMPTY, nullptr, across, (long)0);
+        exceltest::put_text(r, exceltest::kValue2, L"a long text in the merged area that must not widen column E");
+        for (DISPID lines : {exceltest::kColumns, exceltest::kRows}) {
+            r.AttachDispatch(exceltest::get_object(e.sheet, lines));
+            r.InvokeHelper(exceltest::kAutoFit, DISPATCH_METHOD, VT_EMPTY, nullptr, exceltest::kNone);
+        }
+        size(L"A1", false, 30);  // after the fit: row 1 keeps its fitted height
+        font.ReleaseDispatch();
+        part.ReleaseDispatch();
+        r.ReleaseDispatch();
+        e.save(win("fit.xlsx"));
+        e.quit();
+    }
+    nlohmann::json book = exceltest::read_workbook(dir, at("fit.xlsx"));
+    ASSERT_EQ(book.size(), 1u);
+    const auto& sheet = book[0];
+    EXPECT_EQ(sheet["heights"].value("1", 0.0), 27.0);   // 20 points, in whole pixels
+    EXPECT_EQ(sheet["heights"].value("3", 0.0), 32.25);  // the column's 24 points
+    EXPECT_TRUE(sheet["widths"].contains("C")) << sheet.dump();
+    EXPECT_FALSE(sheet["widths"].contains("E")) << sheet.dump();
+}
+
 // Orders in which the cells of a grid are filled: the file holds the same
 // cells whatever the order.
 struct FillOrder {
