@@ -606,17 +606,25 @@ std::string in_child(const std::function<std::string()>& work) {
     }
     if (child == 0) {
         close(fds[0]);
+        // A tag (the answer, or an error), then its text: written apart, so
+        // a large answer is not copied to put the tag before it.
+        char tag = 'A';
         std::string out;
         try {
-            out = "A" + work();
+            out = work();
         } catch (const std::exception& e) {
-            out = std::string("E") + e.what();
+            tag = 'E';
+            out = e.what();
         }
-        for (size_t at = 0; at < out.size();) {
-            ssize_t n = write(fds[1], out.data() + at, out.size() - at);
-            if (n <= 0) _exit(1);
-            at += static_cast<size_t>(n);
-        }
+        auto put = [&](const char* data, size_t size) {
+            for (size_t at = 0; at < size;) {
+                ssize_t n = write(fds[1], data + at, size - at);
+                if (n <= 0) _exit(1);
+                at += static_cast<size_t>(n);
+            }
+        };
+        put(&tag, 1);
+        put(out.data(), out.size());
         _exit(0);  // nothing of the host's is flushed or torn down twice
     }
     close(fds[1]);
@@ -633,7 +641,7 @@ std::string in_child(const std::function<std::string()>& work) {
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || in.empty()) not_a_workbook("the workbook cannot be read");
     if (in[0] == 'E') throw ExcelError(kAppDefinedError, in.substr(1));
-    return in.substr(1);
+    return in.erase(0, 1);
 }
 
 }  // namespace
@@ -641,13 +649,16 @@ std::string in_child(const std::function<std::string()>& work) {
 // libfreexl reads and writes past its buffers on some damaged files, and
 // libgsf loses memory on some damaged compound files (both found by fuzzing),
 // so each reads in a child process: such a file is refused as Excel refuses
-// it, and the host goes on. The stream's records are read in the host.
+// it, and the host goes on. The stream's records are read by our own code in
+// the host, where the sanitizers and the fuzz target see what it does.
 std::unique_ptr<Book> read_xls(const std::string& path) {
     std::optional<RawBook> raw;
     {
         std::string stream = in_child([&] {
             std::optional<std::string> bytes = workbook_stream(path);
-            return bytes ? "S" + *bytes : std::string("N");
+            if (!bytes) return std::string("N");
+            bytes->insert(0, 1, 'S');
+            return std::move(*bytes);
         });
         if (!stream.empty() && stream[0] == 'S') raw = read_records(stream.erase(0, 1));
     }
