@@ -47,6 +47,26 @@ struct StampBuf : std::streambuf {
     }
 };
 
+// Seconds from the nth line starting with `from` to the first later line
+// starting with `until` (by default the next trail line: the command and
+// what it queued); throws when there is none.
+inline double Span(const StampBuf& b, const std::string& from, int nth = 0, const std::string& until = "> ") {
+    int seen = 0;
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+        if (b.lines[i].first.rfind(from, 0) != 0 || seen++ != nth) continue;
+        for (size_t k = i + 1; k < b.lines.size(); ++k)
+            if (b.lines[k].first.rfind(until, 0) == 0)
+                return std::chrono::duration<double>(b.lines[k].second - b.lines[i].second).count();
+        break;
+    }
+    throw std::runtime_error("no timing for \"" + from + "\"");
+}
+
+// A time over the one of half the size, as printed ("" for the first size).
+inline std::string Growth(double now, double before) {
+    return before > 0 ? std::to_string(now / before).substr(0, 4) : std::string();
+}
+
 // Plays the trail with the host's options, noting each transcript line's time
 // in `buf`; throws when the session fails.
 inline void PlayStamped(const sim::HostOptions& options, const std::string& trail, StampBuf& buf) {

@@ -30,6 +30,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 using benchutil::Median;
+using benchutil::Span;
 using benchutil::StampBuf;
 using benchutil::TempDir;
 
@@ -37,18 +38,6 @@ constexpr int kModels = 2000;
 constexpr int kDepth = 6;
 constexpr int kRepeats = 5;
 constexpr int kExportRepeats = 5;
-
-
-
-
-// Seconds from a line starting with `from` (its n-th occurrence) to the next line.
-double Span(const StampBuf& b, const std::string& from, int nth) {
-    int seen = 0;
-    for (size_t i = 0; i + 1 < b.lines.size(); ++i)
-        if (b.lines[i].first.rfind(from, 0) == 0 && seen++ == nth)
-            return std::chrono::duration<double>(b.lines[i + 1].second - b.lines[i].second).count();
-    return -1;
-}
 
 struct Listing {
     double summary = 0, indented = 0, visit = 0;
@@ -80,8 +69,8 @@ Listing MeasureListings(int components) {
     benchutil::PlayStamped(o, trail.str(), buf);
 
     std::vector<double> indented, summary;
-    for (int i = 0; i < kRepeats; ++i) indented.push_back(Span(buf, "> click BwLoadBom", i));
-    for (int i = 0; i < kRepeats; ++i) summary.push_back(Span(buf, "> click BwLoadBom", kRepeats + i));
+    for (int i = 0; i < kRepeats; ++i) indented.push_back(Span(buf, "> click BwLoadBom", i, ""));
+    for (int i = 0; i < kRepeats; ++i) summary.push_back(Span(buf, "> click BwLoadBom", kRepeats + i, ""));
 
     // The reference: a bare collecting visit of the same assembly.
     sim::reset_all();

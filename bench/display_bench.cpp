@@ -28,25 +28,13 @@ namespace fs = std::filesystem;
 namespace {
 
 using benchutil::Median;
+using benchutil::Span;
 using benchutil::StampBuf;
 
 constexpr int kRepeats = 5;
 constexpr int kDepth = 4;
 constexpr int kViewsPerSheet = 100;
 
-
-// Seconds from the n-th trail line `from` to the next trail line: the
-// command and the macros it queued.
-double Span(const StampBuf& b, const std::string& from, int nth) {
-    int seen = 0;
-    for (size_t i = 0; i < b.lines.size(); ++i) {
-        if (b.lines[i].first != from || seen++ != nth) continue;
-        for (size_t k = i + 1; k < b.lines.size(); ++k)
-            if (b.lines[k].first.rfind("> ", 0) == 0)
-                return std::chrono::duration<double>(b.lines[k].second - b.lines[i].second).count();
-    }
-    throw std::runtime_error("no timing for " + from);
-}
 
 size_t Count(const StampBuf& b, const std::string& part) {
     size_t n = 0;
@@ -130,9 +118,7 @@ double MeasureScaleCheck(int views) {
 }
 
 void Row(const char* what, int n, double seconds, double* previous) {
-    std::printf("%-16s %8d %12.1f", what, n, seconds * 1e3);
-    if (*previous > 0) std::printf(" %10.2f", seconds / *previous);
-    std::printf("\n");
+    std::printf("%-16s %8d %12.1f %10s\n", what, n, seconds * 1e3, benchutil::Growth(seconds, *previous).c_str());
     std::fflush(stdout);
     *previous = seconds;
 }

@@ -56,16 +56,8 @@ double Dialog(int drawings) {
     Drawings(h, drawings);
     benchutil::StampBuf buf;
     benchutil::PlayStamped(h.options, "click OK\npress BwExport\nclose\n", buf);
-    for (size_t i = 0; i < buf.lines.size(); ++i) {
-        if (buf.lines[i].first.rfind("> press BwExport", 0) != 0) continue;
-        for (size_t k = i + 1; k < buf.lines.size(); ++k)
-            if (buf.lines[k].first.rfind("> ", 0) == 0)
-                return std::chrono::duration<double>(buf.lines[k].second - buf.lines[i].second).count();
-    }
-    std::fprintf(stderr, "no press in the transcript\n");
-    std::exit(1);
+    return benchutil::Span(buf, "> press BwExport");
 }
-
 
 }  // namespace
 
@@ -92,8 +84,7 @@ int main(int argc, char** argv) {
             std::vector<double> runs;
             for (int r = 0; r < p.runs; ++r) runs.push_back(p.run(n));
             double s = Median(runs);
-            std::string growth = before > 0 ? std::to_string(s / before).substr(0, 4) : "";
-            std::printf("%10d %10.3f %8s %14.3f\n", n, s, growth.c_str(), 1000 * s / n);
+            std::printf("%10d %10.3f %8s %14.3f\n", n, s, benchutil::Growth(s, before).c_str(), 1000 * s / n);
             std::fflush(stdout);
             before = s;
         }

@@ -147,9 +147,8 @@ void Measure(const Path& p, const std::vector<int>& sizes, int runs) {
             cpu.push_back(t.cpu);
         }
         Times now{Median(wall), Median(cpu)};
-        auto growth = [](double a, double b) { return b > 0 ? std::to_string(a / b).substr(0, 4) : std::string(); };
-        std::printf("%10d %10.3f %8s %10.3f %8s\n", n, now.seconds, growth(now.seconds, before.seconds).c_str(), now.cpu,
-                    growth(now.cpu, before.cpu).c_str());
+        std::printf("%10d %10.3f %8s %10.3f %8s\n", n, now.seconds, benchutil::Growth(now.seconds, before.seconds).c_str(),
+                    now.cpu, benchutil::Growth(now.cpu, before.cpu).c_str());
         std::fflush(stdout);
         before = now;
     }
