@@ -1,5 +1,6 @@
 // Models in session, windows, the current and the active model, and the
 // host mode that follows from them.
+#include <algorithm>
 #include <cstdint>
 #include <cwchar>
 #include <memory>
@@ -25,7 +26,7 @@ struct SessionModels {
     size_t next = 0;
     std::vector<std::unique_ptr<Model>> owned;  // by slot
     std::unordered_map<std::wstring, ProMdl> by_key;
-    std::vector<ProMdl> drawings;  // as made, erased ones too
+    std::vector<ProMdl> drawings;  // as made; erased ones until the next look
 };
 SessionModels& sm() {
     static SessionModels s;
@@ -182,10 +183,10 @@ std::vector<ProMdl> session_models() {
 }
 
 std::vector<ProMdl> session_drawings() {
-    std::vector<ProMdl> out;
-    for (ProMdl h : sm().drawings)
-        if (h->m) out.push_back(h);
-    return out;
+    // Erased drawings leave the list here, so it stays as long as the session's.
+    auto& list = sm().drawings;
+    list.erase(std::remove_if(list.begin(), list.end(), [](ProMdl h) { return !h->m; }), list.end());
+    return list;
 }
 
 void erase_model(ProMdl h) {

@@ -51,7 +51,8 @@ ProError rename_model(ProMdl model, const wchar_t* new_name) {
     if (sim::find_model(name, m->type)) return PRO_TK_E_FOUND;  // also its own name
 
     std::string dir = m->origin_dir.empty() ? sim::workdir() : m->origin_dir;
-    if (!model_files(dir, name, m->type).empty()) return PRO_TK_E_FOUND;
+    const sim::ModelFileNames* taken = sim::model_file_names(dir, name, m->type);
+    if (taken && !taken->files.empty()) return PRO_TK_E_FOUND;
     std::string ext = sim::extension_of(m->type);
     std::string new_base = sim::lower(sim::utf8(name)) + "." + ext;
 
