@@ -137,8 +137,8 @@ BOOL RenameRowTest(const CString& workdir, const RenameRow& r) {
 // FALSE, with the report composed in MessageText, when the row's model or
 // drawing could not be renamed or saved. `missing` tells a row that was to
 // rename a model that cannot be had by its old name (renamed by an earlier
-// run, erased, deleted): it renames nothing, so that no other model takes
-// its new name, and the run names it at its end.
+// run, or neither in session nor on disk): it renames nothing, so that no
+// other model takes its new name, and the run names it at its end.
 BOOL RenameRowApply(const RenameRow& r, BOOL* missing) {
     *missing = FALSE;
     ProMdlType type = PRO_TYPE_INVALID;
