@@ -58,9 +58,10 @@ void RenameRowRead(const char* row, int k, RenameRow& r) {
 }
 
 
-
-// The trial files are removed through the C library, in the ANSI code page.
-void TrialFileRemove(const CString& path) { remove(CStringA(path)); }
+// By the wide path: a name may hold a character the ANSI code page lacks
+// (a non-breaking space pasted from a workbook), and a narrowed path would
+// miss the file, which then holds the name against the rename.
+void TrialFileRemove(const CString& path) { DeleteFileW(path); }
 
 // The file a save of the model has just written: its folder, name and
 // version as the host keeps them; empty when the host cannot tell.
@@ -134,14 +135,20 @@ BOOL RenameRowTest(const CString& workdir, const RenameRow& r) {
 }
 
 // FALSE, with the report composed in MessageText, when the row's model or
-// drawing could not be renamed or saved.
-BOOL RenameRowApply(const RenameRow& r) {
+// drawing could not be renamed or saved. `missing` tells a row that was to
+// rename a model that cannot be had by its old name (renamed by an earlier
+// run, or neither in session nor on disk): it renames nothing, so that no
+// other model takes its new name, and the run names it at its end.
+BOOL RenameRowApply(const RenameRow& r, BOOL* missing) {
+    *missing = FALSE;
     ProMdlType type = PRO_TYPE_INVALID;
     ProMdl model = NULL;
-    // A row whose model cannot be had is passed over: no other model may
-    // take its new name.
-    if (!r.Typed(&type) || ModelRetrieve(r.old_name, type, &model) != PRO_TK_NO_ERROR || !model) return TRUE;
+    BOOL found = r.Typed(&type) && ModelRetrieve(r.old_name, type, &model) == PRO_TK_NO_ERROR && model;
     if (r.new_name.IsEmpty() || r.new_name == r.old_name) return TRUE;
+    if (!found) {
+        *missing = TRUE;
+        return TRUE;
+    }
     ProMdl drawing = NULL;
     BOOL has_drawing = ModelRetrieve(r.old_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR && drawing;
     // The drawing follows only a model that really took the new name.
@@ -165,6 +172,20 @@ BOOL RenameRowApply(const RenameRow& r) {
         return FALSE;
     }
     return TRUE;
+}
+
+// The line of a row that renamed nothing because its model was not found.
+CString RenameRowMissed(const RenameRow& r, int k) {
+    CString line;
+    line.Format(L"第%d行 %s.%s → %s", k, r.old_name.GetString(), r.type.GetString(), r.new_name.GetString());
+    return line;
+}
+
+// Ends the rename pass: the option goes back; rows passed over are named
+// after whatever box the run showed.
+void RenamePassEnd(const CString& restore, const CStringArray& missed) {
+    ProConfigoptSet(L"override_store_back", restore);
+    if (missed.GetSize() > 0) MissedListBox(L"以下模型未能重命名", missed);
 }
 
 }  // namespace
@@ -197,21 +218,25 @@ void RenameStartAction(char*, char*, ProAppData) {
             return;
         }
     }
+    // Rows whose model was not found: the run is not complete.
+    CStringArray missed;
     for (int i = 0; i < rows.count; ++i) {
         RenameRow r;
         RenameRowRead(rows.names[i], i + 1, r);
         if (r.new_name.GetLength() > kNameMax) {
             MessageText = L"新名称“" + r.new_name + L"”长度大于32位，名称无效，请修改后再操作";
             ProductMessageBox(MessageText);
-            ProConfigoptSet(L"override_store_back", restore);
+            RenamePassEnd(restore, missed);
             return;
         }
-        if (!RenameRowApply(r)) {
+        BOOL missing = FALSE;
+        if (!RenameRowApply(r, &missing)) {
             ProductMessageBox(MessageText);
-            ProConfigoptSet(L"override_store_back", restore);
+            RenamePassEnd(restore, missed);
             return;
         }
+        if (missing) missed.Add(RenameRowMissed(r, i + 1));
     }
-    ProConfigoptSet(L"override_store_back", restore);
-    ProductMessageBox(CString(L"\t批量重命名操作已完成|") + BwCommunityLine + L"\t");
+    RenamePassEnd(restore, missed);
+    if (missed.GetSize() == 0) ProductMessageBox(CString(L"\t批量重命名操作已完成|") + BwCommunityLine + L"\t");
 }

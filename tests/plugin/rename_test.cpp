@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,96 @@ TEST_P(Rename, FailedRenamesAreReported) {
         EXPECT_TRUE(r.containing("Q.PRT renamed").empty()) << r.text();  // the run ended at row 2
         EXPECT_EQ(h.read("work/p2.drw.1"), "{\"sheets\":1}");
         EXPECT_TRUE(h.exists("work/p.drw.1"));
+        NoLeak(r);
+    }
+}
+
+// Writes a sheet with openpyxl (below, with the Excel tests).
+void WriteWorkbook(const std::string& path, const std::vector<std::string>& rows);
+
+// The table keeps its old names after a run: a row pressed again names a
+// model that is gone. It renames nothing, the other rows are renamed, and the
+// run names it instead of calling itself complete.
+TEST_P(Rename, RowsWhoseModelIsGoneAreNamed) {
+    const std::string missed = "box product \"\\t以下模型未能重命名：\\n第2行 P.prt → P3\\t\"" + kCaption;
+    const std::string drawing_refused = "box product \"批量重命名未完成！\\n“Q”已重命名为“Q2”，其工程图无法重命名\"" + kCaption;
+    struct Case {
+        const char* name;
+        bool q_drawing_taken;       // Q's drawing cannot take Q2: the run stops at row 4
+        std::vector<std::string> boxes;  // the boxes of the second run, in order
+    } cases[] = {
+        {"pressed again", false, {missed}},
+        {"stopped after the gone row", true, {drawing_refused, missed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        Models(h);
+        if (c.q_drawing_taken) {
+            h.write("work/q.drw.1", "{}");
+            h.write("work/q2.drw.1", "{\"sheets\":1}");
+        }
+        Session r = Play(h, "option override_store_back no\nopen a.asm\npress BwRename\n"
+                            "cell mdl_list 2 new_name P2\nclick StartRename\n"
+                            "cell mdl_list 2 new_name P3\ncell mdl_list 4 new_name Q2\nclick StartRename\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.has("model P.PRT renamed P2.PRT")) << r.text();
+        EXPECT_TRUE(r.has("model Q.PRT renamed Q2.PRT")) << r.text();
+        EXPECT_TRUE(r.containing("renamed P3").empty()) << r.text();
+        EXPECT_FALSE(h.exists("work/p3.prt.1"));  // its trial file went
+        EXPECT_TRUE(h.exists("work/p2.prt.2") && h.exists("work/p2.drw.2"));
+        std::vector<std::string> boxes = r.starting("box ");
+        ASSERT_EQ(boxes.size(), 1 + c.boxes.size()) << r.text();
+        EXPECT_EQ(boxes[0], kDone);  // the first run
+        EXPECT_EQ(std::vector<std::string>(boxes.begin() + 1, boxes.end()), c.boxes) << r.text();
+        EXPECT_EQ(r.starting("option override_store_back").back(), "option override_store_back \"no\"");
+        NoLeak(r);
+    }
+    // An imported row may name a model no file holds; a row that keeps its
+    // name is not named.
+    Host h(GetParam());
+    Models(h);
+    std::string book = h.root + "/in.xlsx";
+    WriteWorkbook(book, {"'t'", "'h'", "1,'GONE','prt','GONE'", "2,'P','prt','P5'", "3,'LOST','asm','L2'"});
+    Session r = Play(h, "open a.asm\npress BwRename\nclick BwLoadTab\nchoose " + sim::q(book) +
+                        "\nclick StartRename\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("model P.PRT renamed P5.PRT")) << r.text();
+    EXPECT_EQ(r.starting("box "), Of({"box product \"\\t以下模型未能重命名：\\n第3行 LOST.asm → L2\\t\"" + kCaption}))
+        << r.text();
+    NoLeak(r);
+}
+
+// A new name may hold a character the ANSI code page lacks (a non-breaking
+// space pasted from a workbook, Ø; Chinese on an English system): its trial
+// files go all the same, and nothing stands in the way of the rename.
+TEST_P(Rename, TrialFilesGoWhateverTheNameHolds) {
+    struct Case {
+        unsigned codepage;
+        std::string name, file;  // the typed name; its files' name
+    } cases[] = {
+        {936, "P2\u00a0NB", "p2\u00a0nb"},
+        {936, "P2\u00d8", "p2\u00d8"},
+        {1252, "P2螺栓", "p2螺栓"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        h.options.codepage = c.codepage;
+        h.write("work/a.asm.1", Asm({"p1.prt", "p2.prt", "p3.prt"}));
+        for (const char* part : {"p1", "p2", "p3"}) h.write("work/" + std::string(part) + ".prt.1", "{}");
+        Session r = Play(h, "open a.asm\npress BwRename\ncell mdl_list 2 new_name P1_OK\ncell mdl_list 3 new_name " +
+                                sim::q(c.name) + "\ncell mdl_list 4 new_name P3_OK\nclick StartRename\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.has("model P2.PRT renamed " + c.name + ".PRT")) << r.text();
+        EXPECT_TRUE(r.has("model P3.PRT renamed P3_OK.PRT")) << r.text();
+        EXPECT_EQ(r.starting("box "), Of({kDone})) << r.text();
+        // The renamed models' files and nothing of the trials.
+        std::set<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(h.workdir))
+            files.insert(entry.path().filename().string());
+        EXPECT_EQ(files, std::set<std::string>({"a.asm.1", "p1_ok.prt.1", "p1_ok.prt.2", c.file + ".prt.1",
+                                                c.file + ".prt.2", "p3_ok.prt.1", "p3_ok.prt.2"}));
         NoLeak(r);
     }
 }
