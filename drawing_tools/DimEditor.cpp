@@ -52,6 +52,7 @@ const wchar_t* const kTimes = L"\u00D7";
 const wchar_t* const kDepthSymbol = L"\x01x\x02";
 const wchar_t* const kNoQuantity = L"\t请先输入数量\t";
 const wchar_t* const kNoDepth = L"\t请先输入钻孔深度\t";
+const wchar_t* const kTooLong = L"\t尺寸文本过长，未作修改\t";
 
 // The drawing and sheet a button press works on.
 struct Sheet {
@@ -66,8 +67,11 @@ Sheet CurrentSheetGet() {
     return s;
 }
 
-// A one-line text array; a line beyond the 80 characters of a text line is
-// cut there rather than overrunning the element.
+// A text line holds 80 wide characters. A longer one cut there would lose its
+// "@D" or half a symbol, so such a change is not made at all.
+bool LineFits(const std::wstring& text) { return text.size() <= PRO_LINE_SIZE - 1; }
+
+// A one-line text array of a line that fits.
 ProLine* LineArrayMake(const std::wstring& text) {
     ProArray array = NULL;
     if (ProArrayAlloc(0, sizeof(ProLine), 1, &array) != PRO_TK_NO_ERROR) return NULL;
@@ -94,8 +98,9 @@ bool FirstLineGet(ProDimension* dimension, std::wstring* first) {
     return found;
 }
 
-// Calls `change` for each target dimension; answers true when they came
-// from a selection buffer that held something (the callers that clear it).
+// Calls `change` (dimension, picked) for each target dimension; answers true
+// when they came from a selection buffer that held something (the callers
+// that clear it).
 template <class Change>
 bool TargetsVisit(Change change) {
     ProSelection* selections = NULL;
@@ -105,7 +110,7 @@ bool TargetsVisit(Change change) {
         for (int i = 0; i < count; ++i) {
             ProModelitem item = {};
             if (ProSelectionModelitemGet(selections[i], &item) != PRO_TK_NO_ERROR) continue;
-            if (item.type == PRO_DIMENSION) change(&item);
+            if (item.type == PRO_DIMENSION) change(&item, false);
         }
         ProSelectionarrayFree(selections);
         return count > 0;
@@ -120,7 +125,7 @@ bool TargetsVisit(Change change) {
                       ProSelectionModelitemGet(picks[0], &item) == PRO_TK_NO_ERROR;
         if (picks != NULL) ProSelectionarrayFree(picks);
         if (!picked) break;
-        if (item.type == PRO_DIMENSION) change(&item);
+        if (item.type == PRO_DIMENSION) change(&item, true);
     }
     return false;
 }
@@ -143,15 +148,24 @@ void TextSetAndRegenerate(const Sheet& sheet, ProDimension* dimension, const std
 }
 
 // preBt11, sufBt1, sufBt2: the new line is made from each target's own
-// first line.
+// first line. A target whose line would not fit keeps its text; a pick is
+// told so before the next one, preselected targets once after them all.
 template <class Compose>
 void ComposedTextApply(const Sheet& sheet, Compose compose) {
-    bool from_buffer = TargetsVisit([&](ProDimension* dimension) {
+    bool refused = false;
+    bool from_buffer = TargetsVisit([&](ProDimension* dimension, bool picked) {
         std::wstring first;
         bool has_text = FirstLineGet(dimension, &first);
-        TextSetAndRegenerate(sheet, dimension, compose(has_text, first));
+        std::wstring line = compose(has_text, first);
+        if (LineFits(line))
+            TextSetAndRegenerate(sheet, dimension, line);
+        else if (picked)
+            ProductMessageBox(kTooLong);
+        else
+            refused = true;
     });
     if (from_buffer) ProSelbufferClear();
+    if (refused) ProductMessageBox(kTooLong);
 }
 
 void DimPrefixButtonAction(char* dialog, char* component, ProAppData data) {
@@ -163,7 +177,7 @@ void DimPrefixButtonAction(char* dialog, char* component, ProAppData data) {
     Sheet sheet = CurrentSheetGet();
     ProLine* lines = LineArrayMake(button->line);
     if (lines == NULL) return;
-    TargetsVisit([&](ProDimension* dimension) {
+    TargetsVisit([&](ProDimension* dimension, bool) {
         ProDimensionTextSet(dimension, lines);
         ProDwgSheetRegenerate(sheet.drawing, sheet.sheet);
     });
@@ -212,7 +226,7 @@ void DimToleranceButtonAction(char* dialog, char* component, ProAppData data) {
         if (component != NULL && std::string(component) == b.name) button = &b;
     if (button == NULL) return;
     Sheet sheet = CurrentSheetGet();
-    TargetsVisit([&](ProDimension* dimension) {
+    TargetsVisit([&](ProDimension* dimension, bool) {
         ProDimensionToltypeSet(dimension, static_cast<ProDimToleranceType>(button->type));
         ProDimensionTollabelSet(dimension, NULL, NULL, NULL);
         ProDimensionToleranceSet(dimension, button->upper, button->lower);

@@ -164,6 +164,81 @@ TEST_P(DimEditor, EmptyQuantityOrDepthChangesNothing) {
     }
 }
 
+// Lines near the 80 characters of a text line: 1 "@D", 2 of 78 characters, 3 of 75.
+const std::string kLine78 = std::string(76, 'A') + "@D";
+const std::string kLine75 = std::string(73, 'B') + "@D";
+void LongDrawing(Host& h) {
+    h.write("work/d.drw.1", "{\"sheets\":[{\"size\":\"A3\"}],\"dimensions\":[{\"id\":1,\"value\":10,\"text\":[\"@D\"]},"
+                            "{\"id\":2,\"value\":20,\"text\":[\"" + kLine78 + "\"]},"
+                            "{\"id\":3,\"value\":30,\"text\":[\"" + kLine75 + "\"]}]}");
+}
+const std::string kTooLong = Box("\\t尺寸文本过长，未作修改\\t");
+
+TEST_P(DimEditor, ALineThatWouldNotFitIsRefusedAndOneThatJustFitsApplies) {
+    const std::string digits100 = std::string("1234567890").append(std::string(80, '5')).append("1234567890");
+    struct Case {
+        const char* name;
+        std::string actions;  // after "select dimension:ID"
+        int id;
+        std::string text;  // shown afterwards
+        bool refused;
+    };
+    const Case cases[] = {
+        {"100-character quantity on @D", "set numInput " + digits100 + "\nclick preBt11\n", 1, "\"@D\"", true},
+        {"depth on a 78-character line", "set depthInput 12\nclick sufBt2\n", 2, "\"" + kLine78 + "\"", true},
+        {"EQS on a 78-character line", "click sufBt1\n", 2, "\"" + kLine78 + "\"", true},
+        {"quantity one over", "set numInput " + std::string(78, '7') + "\nclick preBt11\n", 1, "\"@D\"", true},
+        {"quantity that just fits", "set numInput " + std::string(77, '7') + "\nclick preBt11\n", 1,
+         "\"" + std::string(77, '7') + "×@D\"", false},
+        {"depth one over", "set depthInput 123\nclick sufBt2\n", 3, "\"" + kLine75 + "\"", true},
+        {"depth that just fits", "set depthInput 12\nclick sufBt2\n", 3, "\"" + kLine75 + "\\x01x\\x0212\"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        LongDrawing(h);
+        Session r = h.play("click OK\nopen d.drw\nselect dimension:" + std::to_string(c.id) + "\npress BwDimModify\n" +
+                           c.actions + "show dimensions\nshow selection\nshow models\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(r.containing("dimension " + std::to_string(c.id) + " value").size(), 1u) << r.text();
+        EXPECT_EQ(r.containing("text " + c.text + " tolerance none").size(), 1u) << r.text();
+        EXPECT_EQ(r.containing("尺寸文本过长").size(), c.refused ? 1u : 0u) << r.text();
+        EXPECT_EQ(r.has(kTooLong), c.refused) << r.text();
+        EXPECT_EQ(r.containing("regenerated").size(), c.refused ? 0u : 1u) << r.text();
+        EXPECT_TRUE(r.has(c.refused ? "model D.DRW version 1" : "model D.DRW version 1 modified")) << r.text();
+        EXPECT_TRUE(r.has("selection empty")) << r.text();
+        NoLeak(r);
+    }
+}
+
+TEST_P(DimEditor, RefusedTargetsKeepTheirTextWhileTheOthersChange) {
+    Host h(GetParam());
+    LongDrawing(h);
+    // Preselected: one box after all targets. Picked: one box per refused pick, before the next pick.
+    Session r = h.play("click OK\nopen d.drw\nselect dimension:1 dimension:2 dimension:3\npress BwDimModify\n"
+                       "set depthInput 12\nclick sufBt2\nshow dimensions\n"
+                       "click sufBt1\npick dimension:2\npick dimension:1\npick dimension:2\ncancel\nshow dimensions\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    const std::string line78 = "\"" + kLine78 + "\"";
+    EXPECT_TRUE(r.has(Dim(1, "10.000000", "\"@D\\x01x\\x0212\""))) << r.text();
+    EXPECT_TRUE(r.has(Dim(3, "30.000000", "\"" + kLine75 + "\\x01x\\x0212\""))) << r.text();
+    EXPECT_TRUE(r.has(Dim(1, "10.000000", "\"@D\\x01x\\x0212EQS\""))) << r.text();
+    EXPECT_EQ(r.containing(Dim(2, "20.000000", line78)).size(), 2u) << r.text();
+    EXPECT_EQ(r.containing("regenerated").size(), 3u) << r.text();
+    EXPECT_EQ(r.containing("尺寸文本过长").size(), 3u) << r.text();
+    // The events in order: buffer press, then pick, box, pick, change, pick, box, pick cancelled.
+    std::vector<std::string> events;
+    for (const std::string& l : r.lines) {
+        if (l == "sheet 1 of D.DRW regenerated") events.push_back("regen");
+        if (l == "select dimension (at most 1)") events.push_back("pick");
+        if (l == kTooLong) events.push_back("box");
+    }
+    const std::vector<std::string> expected = {"regen", "regen", "box", "pick", "box", "pick",
+                                               "regen", "pick", "box", "pick"};
+    EXPECT_EQ(events, expected) << r.text();
+    NoLeak(r);
+}
+
 TEST_P(DimEditor, CancelledFirstPickAndRefusedChangesLeaveDimensionsAsTheyWere) {
     Host h(GetParam());
     Drawing(h);
