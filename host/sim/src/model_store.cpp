@@ -428,7 +428,7 @@ struct Retrieval {
                 std::string what = e.what();
                 auto close = what.find("] ");
                 if (what.rfind("[json.exception", 0) == 0 && close != std::string::npos) what = what.substr(close + 2);
-                say("retrieve " + shown + ": " + what);
+                say("retrieve " + shown + ": " + esc(what));
                 *status = PRO_TK_GENERAL_ERROR;
                 return nullptr;
             }
