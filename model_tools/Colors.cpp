@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <cwchar>
+#include <set>
+#include <utility>
 
 #include "Brasswork.h"
 #include "BwAppearance.h"
@@ -126,13 +128,11 @@ void ModelTransparencyToggle(ProMdl model) {
 
 // The owning model's look with the surface's transparency toggled, written
 // onto the surface alone.
-void SurfaceTransparencyToggle(ProSelection selection) {
-    ProModelitem surface;
+void SurfaceTransparencyToggle(ProModelitem surface) {
     ProModelitem owner;
     ProSurfaceAppearanceProps model_props;
     ProSurfaceAppearanceProps surface_props;
-    if (ProSelectionModelitemGet(selection, &surface) != PRO_TK_NO_ERROR ||
-        ProMdlToModelitem(surface.owner, &owner) != PRO_TK_NO_ERROR ||
+    if (ProMdlToModelitem(surface.owner, &owner) != PRO_TK_NO_ERROR ||
         AppearanceGet(&owner, &model_props) != PRO_TK_NO_ERROR ||
         AppearanceGet(&surface, &surface_props) != PRO_TK_NO_ERROR)
         return;
@@ -215,12 +215,14 @@ BW_ACTION(BwTransparentAction) {
         if (selections != NULL) ProSelectionarrayFree(selections);
         return 0;
     }
+    // Two occurrences of one part share its look: toggled twice it would not change.
+    std::set<ProMdl> toggled;
     for (int i = 0; i < count; ++i) {
         ProAsmcomppath path;
         ProMdl picked;
         if (ProSelectionAsmcomppathGet(selections[i], &path) != PRO_TK_NO_ERROR) continue;
         if (ProAsmcomppathMdlGet(&path, &picked) != PRO_TK_NO_ERROR) continue;
-        ModelTransparencyToggle(picked);
+        if (toggled.insert(picked).second) ModelTransparencyToggle(picked);
     }
     ProSelectionarrayFree(selections);
     ProWindowRepaint(-1);
@@ -247,7 +249,13 @@ BW_ACTION(SurfTransparentAction) {
         if (selections != NULL) ProSelectionarrayFree(selections);
         return 0;
     }
-    for (int i = 0; i < count; ++i) SurfaceTransparencyToggle(selections[i]);
+    // A surface reached through two occurrences of its part is one surface.
+    std::set<std::pair<ProMdl, int> > toggled;
+    for (int i = 0; i < count; ++i) {
+        ProModelitem surface;
+        if (ProSelectionModelitemGet(selections[i], &surface) != PRO_TK_NO_ERROR) continue;
+        if (toggled.insert(std::make_pair(surface.owner, surface.id)).second) SurfaceTransparencyToggle(surface);
+    }
     ProSelectionarrayFree(selections);
     ProWindowRepaint(-1);
     return 0;

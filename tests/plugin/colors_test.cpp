@@ -269,6 +269,10 @@ TEST_P(Colors, TransparentInAnAssemblyTogglesThePickedModels) {
         {"box.asm", "pick PAINT#2 SUB", clear.c_str(), "transparency 0.618", "repaints 1 refreshes 0"},
         {"box.asm", "pick SUB/PAINT", clear.c_str(), kNoLook, "repaints 1 refreshes 0"},
         {"cell.mfg", "pick PAINT", clear.c_str(), kNoLook, "repaints 1 refreshes 0"},
+        // Occurrences of one model share its look: it is toggled once, however often picked.
+        {"box.asm", "pick PAINT#1 PAINT#2", clear.c_str(), kNoLook, "repaints 1 refreshes 0"},
+        {"box.asm", "pick PAINT#1 SUB SUB/PAINT#2 PAINT#3 SUB", clear.c_str(), "transparency 0.618",
+         "repaints 1 refreshes 0"},
         {"box.asm", "cancel", opaque.c_str(), kNoLook, "repaints 0 refreshes 0"},
         {"box.asm", "pick", opaque.c_str(), kNoLook, "repaints 0 refreshes 0"},
     };
@@ -334,6 +338,21 @@ TEST_P(Colors, SurfTransparentTogglesThePickedSurfaces) {
         EXPECT_EQ(Repaints(r), "repaints 1 refreshes 0") << r.text();
         NoLeak(r);
     }
+}
+
+// One surface reached through several occurrences of its part is toggled once.
+TEST_P(Colors, SurfTransparentTogglesASurfacePickedTwiceOnce) {
+    Host h(GetParam());
+    Models(h, Look("0.1"));
+    Session r = h.play(
+        "click OK\nopen box.asm\npress SurfTransparent\n"
+        "pick PAINT#1/surface:102 PAINT#2/surface:102 SUB/PAINT#1/surface:101 SUB/PAINT#2/surface:101 "
+        "SUB/PAINT#2/surface:103\nshow appearance PAINT.PRT\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    std::vector<std::string> want = {LookText("0.100"), "surface 101 " + LookText("1.000"),
+                                     "surface 102 " + LookText("1.000"), "surface 103 " + LookText("1.000")};
+    EXPECT_EQ(Appearance(r, "PAINT.PRT"), want) << r.text();
+    NoLeak(r);
 }
 
 TEST_P(Colors, SurfTransparentStopsAt30Surfaces) {

@@ -1045,8 +1045,8 @@ protected:
 // A file in the working directory is shown by its name, others by their Windows path.
 std::string shown_path(const std::string& linux_path) {
     std::string dir = linux_path.substr(0, linux_path.find_last_of('/'));
-    if (dir == sim::workdir()) return linux_path.substr(dir.size() + 1);
-    return sim::utf8(winsim::to_windows(linux_path));
+    if (dir == sim::workdir()) return sim::esc(linux_path.substr(dir.size() + 1));
+    return sim::esc(winsim::to_windows(linux_path));
 }
 
 class WorkbookObject : public BookObject {

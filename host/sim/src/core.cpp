@@ -172,9 +172,19 @@ std::ostream* echo_stream = nullptr;
 
 void set_transcript_echo(std::ostream* out) { echo_stream = out; }
 
-void say(const std::string& line) {
-    core().transcript.push_back(line);
+void say(const std::string& text) {
+    // Texts reach lines quoted or through esc(); a control character that
+    // slipped past them still must not break the line. Tabs stay: they do
+    // not, and an echoed trail line may be laid out with them.
+    auto breaks = [](char c) { return c != '\t' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7F); };
+    std::string line;
+    if (std::none_of(text.begin(), text.end(), breaks)) {
+        line = text;
+    } else {
+        for (char c : text) line += breaks(c) ? esc(std::string(1, c)) : std::string(1, c);
+    }
     if (echo_stream) (*echo_stream) << line << '\n' << std::flush;
+    core().transcript.push_back(std::move(line));
 }
 
 const std::vector<std::string>& transcript() { return core().transcript; }

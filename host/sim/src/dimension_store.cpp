@@ -77,7 +77,7 @@ void show_dimensions(const std::vector<std::string>& args) {
         }
         h = find_model(upper_name(wide(base)), kDrawing);
         if (!h) {
-            say("dimensions: drawing " + utf8(upper_name(wide(base))) + ".DRW not in session");
+            say("dimensions: drawing " + esc(upper_name(wide(base))) + ".DRW not in session");
             return;
         }
     }

@@ -56,29 +56,29 @@ void show_drawing(const std::vector<std::string>& args) {
         h = drawing_named(args[0]);
         if (!h) {
             std::string base = dot == std::string::npos ? args[0] : args[0].substr(0, dot);
-            say("drawing " + utf8(upper_name(wide(base))) + ".DRW not in session");
+            say("drawing " + esc(upper_name(wide(base))) + ".DRW not in session");
             return;
         }
     }
     const Drawing& d = *drawing_of(h);
     std::string line = "drawing " + utf8(model_of(h)->display_name()) + " models";
     if (d.models.empty()) line += " none";
-    for (auto& e : d.models) line += " " + e;
+    for (auto& e : d.models) line += " " + esc(e);
     line += " current-sheet " + std::to_string(d.current_sheet);
     say(line);
     int n = 0;
     for (auto& s : d.sheets) {
         ++n;
-        say("sheet " + std::to_string(n) + " size " + (s.size.empty() ? "none" : s.size) + " format " +
-            (s.format.empty() ? "none" : s.format));
+        say("sheet " + std::to_string(n) + " size " + (s.size.empty() ? "none" : esc(s.size)) + " format " +
+            (s.format.empty() ? "none" : esc(s.format)));
     }
     for (auto& t : d.tables)
         say("table " + std::to_string(t.id) + " sheet " + std::to_string(t.sheet) +
             (t.from_format ? " from-format" : ""));
     for (auto& v : d.views)
-        say("view " + std::to_string(v.id) + " " + v.type + " sheet " + std::to_string(v.sheet) + " model " + v.model +
-            " scale " + six(v.scale) + (v.user_scale ? " user-scale" : ""));
-    for (auto& s : d.scales) say("scale " + s.model + " sheet " + std::to_string(s.sheet) + " " + six(s.scale));
+        say("view " + std::to_string(v.id) + " " + esc(v.type) + " sheet " + std::to_string(v.sheet) + " model " +
+            esc(v.model) + " scale " + six(v.scale) + (v.user_scale ? " user-scale" : ""));
+    for (auto& s : d.scales) say("scale " + esc(s.model) + " sheet " + std::to_string(s.sheet) + " " + six(s.scale));
 }
 
 // show drawing-views [NAME.DRW]: one line per view of the drawing in the
@@ -96,7 +96,7 @@ void show_drawing_views(const std::vector<std::string>& a) {
     } else {
         h = drawing_named(a[0]);
         if (!h) {
-            say("drawing-views " + a[0] + " not in session");
+            say("drawing-views " + esc(a[0]) + " not in session");
             return;
         }
     }
@@ -109,9 +109,9 @@ void show_drawing_views(const std::vector<std::string>& a) {
     for (auto& v : d.views) {
         std::string line = "dview " + std::to_string(v.id) + " ";
         if (v.type == "projection")
-            line += "projection of " + std::to_string(v.parent) + " " + v.direction;
+            line += "projection of " + std::to_string(v.parent) + " " + esc(v.direction);
         else
-            line += v.type;
+            line += esc(v.type);
         ViewOutline o = view_outline(d, v);
         line += " at " + three(v.x) + " " + three(v.y) + " outline " + three(o.x0) + " " + three(o.y0) + " " +
                 three(o.x1) + " " + three(o.y1);
@@ -140,8 +140,8 @@ void show_drawing_state(const std::vector<std::string>& args) {
         return;
     }
     std::string line = "drawing-state " + utf8(model_of(h)->display_name()) + " current-model " +
-                       (d->current_model.empty() ? "none" : d->current_model) + " simpreps";
-    for (auto& r : d->simpreps) line += " " + r.model + ":" + std::to_string(r.id);
+                       (d->current_model.empty() ? "none" : esc(d->current_model)) + " simpreps";
+    for (auto& r : d->simpreps) line += " " + esc(r.model) + ":" + std::to_string(r.id);
     if (d->simpreps.empty()) line += " none";
     say(line);
 }

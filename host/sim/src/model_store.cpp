@@ -228,7 +228,7 @@ void read_feature(const Json& j, const std::string& where, int model_type, Featu
     const Json& t = j["type"];
     if (t.is_string()) {
         auto it = feature_words().find(t.get<std::string>());
-        if (it == feature_words().end()) bad(where + ".type", "unknown feature type \"" + t.get<std::string>() + "\"");
+        if (it == feature_words().end()) bad(where + ".type", "unknown feature type " + q(t.get<std::string>()));
         f.type = it->second;
     } else {
         f.type = get_int(t, where + ".type");
@@ -342,8 +342,8 @@ const DirIndex& indexed_dir(const std::string& dir) {
 }
 
 std::string shown_path(const std::string& dir, const std::string& file) {
-    if (dir == workdir()) return file;
-    return utf8(winsim::to_windows(dir + "/" + file));
+    if (dir == workdir()) return esc(file);
+    return esc(winsim::to_windows(dir + "/" + file));
 }
 
 std::string file_key(const std::wstring& name, int type) { return lower(utf8(name)) + "." + extension_of(type); }
@@ -428,12 +428,12 @@ struct Retrieval {
                 std::string what = e.what();
                 auto close = what.find("] ");
                 if (what.rfind("[json.exception", 0) == 0 && close != std::string::npos) what = what.substr(close + 2);
-                say("retrieve " + shown + ": " + what);
+                say("retrieve " + shown + ": " + esc(what));
                 *status = PRO_TK_GENERAL_ERROR;
                 return nullptr;
             }
             if (!model_from_json(j, tmp, &error)) {
-                say("retrieve " + shown + ": " + error);
+                say("retrieve " + shown + ": " + esc(error));
                 *status = PRO_TK_GENERAL_ERROR;
                 return nullptr;
             }
@@ -723,7 +723,7 @@ int retrieve(const std::wstring& input, int type, ProMdl* out) {
         else
             linux_path = utf8(input);
         if (linux_path.empty()) {
-            say("retrieve " + utf8(input) + ": not a path");
+            say("retrieve " + esc(input) + ": not a path");
             return PRO_TK_BAD_INPUTS;
         }
         std::filesystem::path p(linux_path);
@@ -739,7 +739,7 @@ int retrieve(const std::wstring& input, int type, ProMdl* out) {
     int ver = 0;
     if (split_file_name(file, &base, &ext, &ver) && type_of_extension(ext)) {
         if (type_of_extension(ext) != type) {
-            say("retrieve " + file + ": not a " + extension_of(type) + " file");
+            say("retrieve " + esc(file) + ": not a " + extension_of(type) + " file");
             return PRO_TK_BAD_INPUTS;
         }
         if (file.size() > base.size() + ext.size() + 1) version = ver;  // "bolt.prt.3" names one version
@@ -748,7 +748,7 @@ int retrieve(const std::wstring& input, int type, ProMdl* out) {
     }
     std::wstring name = upper_name(wide(base));
     if (!valid_model_name(name)) {
-        say("retrieve " + file + ": not a model name of 1 to 31 characters");
+        say("retrieve " + esc(file) + ": not a model name of 1 to 31 characters");
         return PRO_TK_BAD_INPUTS;
     }
     if (ProMdl h = find_model(name, type)) {

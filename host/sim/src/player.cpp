@@ -47,7 +47,7 @@ Cursor& cursor() {
 std::vector<TrailLine> parse_trail(const std::string& text, const std::string& file) {
     std::vector<TrailLine> out;
     int lineno = 0;
-    size_t pos = 0;
+    size_t pos = utf8_bom_size(text);
     while (pos <= text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
@@ -259,7 +259,7 @@ int run_session(const HostOptions& options, const std::vector<TrailLine>& lines,
         // A trail that does not fit, or a fault the host did not expect:
         // reported, the plug-ins still stopped, never a crash.
         bool trail = dynamic_cast<const TrailError*>(&e) != nullptr;
-        err << (trail ? "" : "bwhost: internal error: ") << e.what() << '\n';
+        err << (trail ? "" : "bwhost: internal error: ") << esc(e.what()) << '\n';
         status = trail ? 2 : 3;
         c = Cursor{};
         try {

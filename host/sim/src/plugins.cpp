@@ -47,6 +47,7 @@ std::vector<Plugin> parse_registration(const std::string& path) {
     int n = 0;
     while (std::getline(in, line)) {
         ++n;
+        if (n == 1) line.erase(0, utf8_bom_size(line));
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::istringstream words(line);
         std::string key;
@@ -118,7 +119,7 @@ bool load_registration(const std::string& path) {
         if (!missing.empty()) {
             std::string names;
             for (auto& m : missing) names += (names.empty() ? "" : ", ") + m;
-            say("application " + plugin->name + " failed to load: toolkit level " +
+            say("application " + esc(plugin->name) + " failed to load: toolkit level " +
                 std::to_string(host_toolkit_level()) + " lacks " + names);
             plugins().pop_back();
             continue;
@@ -127,14 +128,14 @@ bool load_registration(const std::string& path) {
         plugin->handle = dlopen(plugin->exec.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!plugin->handle) {
             const char* e = dlerror();
-            say("application " + plugin->name + " failed to load: " + (e ? e : "unknown error"));
+            say("application " + esc(plugin->name) + " failed to load: " + esc(e ? e : "unknown error"));
             plugins().pop_back();
             continue;
         }
         modules().push_back({plugin->exec, plugin->handle});
         auto init = reinterpret_cast<sim_initialize_fn>(dlsym(plugin->handle, "user_initialize_plus"));
         if (!init) {
-            say("application " + plugin->name + " has no user_initialize_plus");
+            say("application " + esc(plugin->name) + " has no user_initialize_plus");
             dlclose(plugin->handle);
             modules().pop_back();
             plugins().pop_back();
@@ -152,7 +153,7 @@ bool load_registration(const std::string& path) {
             status = init(&s);
         }
         if (status != 0) {
-            say("application " + plugin->name + " start-up failed: status " + std::to_string(status));
+            say("application " + esc(plugin->name) + " start-up failed: status " + std::to_string(status));
             forget_plugin_registrations(plugin);
             dlclose(plugin->handle);
             modules().pop_back();
@@ -160,7 +161,7 @@ bool load_registration(const std::string& path) {
             continue;
         }
         plugin->started = true;
-        say("application " + plugin->name + " started");
+        say("application " + esc(plugin->name) + " started");
     }
     return true;
 }
@@ -182,12 +183,12 @@ void unload_plugins() {
         dlclose(p->handle);
         // A plug-in that stays mapped would keep its globals into the next load.
         if (void* again = dlopen(exec.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-            say("application " + p->name + " could not be unloaded");
+            say("application " + esc(p->name) + " could not be unloaded");
             dlclose(again);
         }
         for (auto it = modules().begin(); it != modules().end(); ++it)
             if (it->handle == p->handle) { modules().erase(it); break; }
-        say("application " + p->name + " stopped");
+        say("application " + esc(p->name) + " stopped");
         list.pop_back();
     }
     g_calling = nullptr;

@@ -13,6 +13,8 @@
 #include <memory>
 #include <set>
 
+#include "sim/host.h"
+
 namespace sim {
 
 namespace {
@@ -115,9 +117,8 @@ std::vector<std::unique_ptr<Node>> read_sexprs(const std::string& text) {
         return raw;
     };
 
-    size_t i = 0;
+    size_t i = utf8_bom_size(text);
     const size_t n = text.size();
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
     while (i < n) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\n') {
@@ -491,7 +492,7 @@ ResDialog read_dialog_resource(const std::string& text) {
 MessageFile parse_message_file(const std::string& utf8_text) {
     // Split into lines; CRLF files are as good as LF files.
     std::vector<std::string> lines;
-    size_t pos = utf8_text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    size_t pos = utf8_bom_size(utf8_text);
     while (pos < utf8_text.size()) {
         size_t end = utf8_text.find('\n', pos);
         if (end == std::string::npos) end = utf8_text.size();

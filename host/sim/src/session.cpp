@@ -55,7 +55,10 @@ bool read_config_file(const std::string& path, std::string* error) {
         return false;
     }
     std::string line;
+    bool first = true;
     while (std::getline(in, line)) {
+        if (first) line.erase(0, utf8_bom_size(line));
+        first = false;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         auto bang = line.find('!');
         if (bang != std::string::npos) line.erase(bang);
@@ -148,7 +151,7 @@ static sim::ShowRegistrar show_files("files", [](const std::vector<std::string>&
     }
     std::sort(names.begin(), names.end());
     std::string line = "files " + q(a.empty() ? std::string(".") : a[0]) + ":";
-    for (auto& n : names) line += " " + n;
+    for (auto& n : names) line += " " + esc(n);
     say(line);
 });
 
@@ -168,7 +171,7 @@ static sim::ShowRegistrar show_registry("registry", [](const std::vector<std::st
     if (a.size() != 2) trail_error("show registry takes a key under HKEY_CURRENT_USER and a value name");
     std::wstring key = wide(a[0]), name = wide(a[1]);
     HKEY h = nullptr;
-    std::string line = "registry HKCU\\" + a[0] + " " + a[1];
+    std::string line = "registry HKCU\\" + esc(a[0]) + " " + esc(a[1]);
     if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) {
         say(line + " missing");
         return;

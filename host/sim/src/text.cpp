@@ -1,6 +1,7 @@
 // Wide and UTF-8 text, and the quoting used in transcripts.
 #include "sim/host.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace sim {
@@ -71,17 +72,21 @@ std::wstring wide(const std::string& s) {
     return out;
 }
 
-std::string q(const std::string& s) {
-    std::string out = "\"";
+namespace {
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// A quoted text also escapes its quote and the backslash; an unquoted word
+// keeps them, so Windows paths read as they are.
+void append_escaped(std::string& out, const std::string& s, bool quoted) {
     for (unsigned char c : s) {
         switch (c) {
         case '\t': out += "\\t"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
+        case '\\': out += quoted ? "\\\\" : "\\"; break;
+        case '"': out += quoted ? "\\\"" : "\""; break;
         default:
-            if (c < 0x20 || c == 0x7F) {
+            if (is_control(c)) {
                 char buf[8];
                 std::snprintf(buf, sizeof buf, "\\x%02X", c);
                 out += buf;
@@ -90,10 +95,27 @@ std::string q(const std::string& s) {
             }
         }
     }
+}
+}  // namespace
+
+std::string q(const std::string& s) {
+    std::string out = "\"";
+    append_escaped(out, s, true);
     return out + "\"";
 }
 
+std::string esc(const std::string& s) {
+    if (std::none_of(s.begin(), s.end(), [](char c) { return is_control(static_cast<unsigned char>(c)); })) return s;
+    std::string out;
+    append_escaped(out, s, false);
+    return out;
+}
+
 std::string q(const std::wstring& w) { return q(utf8(w)); }
+
+std::string esc(const std::wstring& w) { return esc(utf8(w)); }
+
+size_t utf8_bom_size(const std::string& text) { return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; }
 
 static char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 static wchar_t ascii_lower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; }

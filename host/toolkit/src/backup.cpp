@@ -20,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string shown_path(const std::string& dir, const std::string& file) {
-    if (dir == sim::workdir()) return file;
-    return sim::utf8(winsim::to_windows(dir + "/" + file));
+    if (dir == sim::workdir()) return sim::esc(file);
+    return sim::esc(winsim::to_windows(dir + "/" + file));
 }
 
 ProError backup_model(ProMdl model, const wchar_t* target) {

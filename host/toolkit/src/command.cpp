@@ -133,7 +133,7 @@ static ShowRegistrar show_menu("menu", [](const std::vector<std::string>& a) {
     std::string name = a.empty() ? "Menu" : a[0];
     Menu* m = find_menu(name);
     if (!m) {
-        say("menu " + name + ": none");
+        say("menu " + esc(name) + ": none");
         return;
     }
     if (m->top_level) {

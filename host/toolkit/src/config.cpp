@@ -63,7 +63,7 @@ ProError ProConfigoptSet(const wchar_t* option, const wchar_t* value) {
     SIM_INJECT("ProConfigoptSet");
     if (!option || !value) return PRO_TK_BAD_INPUTS;
     sim::config_options()[sim::lower(sim::utf8(option))] = {value};
-    sim::say("option " + sim::utf8(option) + " " + sim::q(std::wstring(value)));
+    sim::say("option " + sim::esc(option) + " " + sim::q(std::wstring(value)));
     return PRO_TK_NO_ERROR;
 }
 

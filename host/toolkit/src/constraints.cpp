@@ -57,7 +57,8 @@ ProError reference_set(ProAsmcompconstraint constraint, ProSelection ref, int or
     (assembly_side ? con.asm_ref : con.comp_ref) = kept;
     if (orient != kNoOrient) (assembly_side ? con.asm_orient : con.comp_orient) = orient;
     sim::say(std::string("constraint ") + std::to_string(con.type) + " " + (assembly_side ? "assembly" : "component") +
-             " reference " + text + (orient == kNoOrient ? std::string() : " orientation " + std::to_string(orient)));
+             " reference " + sim::esc(text) +
+             (orient == kNoOrient ? std::string() : " orientation " + std::to_string(orient)));
     return PRO_TK_NO_ERROR;
 }
 

@@ -253,12 +253,12 @@ ProError Pro2dExport(Pro2dExportType type, const wchar_t* file_name, ProMdl mode
     std::string path = winsim::to_linux(win);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (path.empty() || !out) {
-        sim::say("file not written " + sim::utf8(win));
+        sim::say("file not written " + sim::esc(win));
         return PRO_TK_CANT_WRITE;
     }
     size_t views = m->drawing.views.size();
     out << format << " export of " << sim::utf8(m->display_name()) << " views " << views << "\n";
-    sim::say("file written " + sim::utf8(win) + " (" + format + " of " + sim::utf8(m->display_name()) + ")");
+    sim::say("file written " + sim::esc(win) + " (" + format + " of " + sim::utf8(m->display_name()) + ")");
     return PRO_TK_NO_ERROR;
 }
 

@@ -28,11 +28,11 @@ ProError write_file(ProMdl model, const wchar_t* file_name, const char* format, 
                                             : winsim::to_windows(sim::workdir()) + L"\\" + name);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (path.empty() || !out) {
-        sim::say("file not written " + sim::utf8(name));
+        sim::say("file not written " + sim::esc(name));
         return PRO_TK_CANT_WRITE;
     }
     out << format << " export of " << sim::utf8(m->display_name()) << options << "\n";
-    sim::say("file written " + sim::utf8(winsim::to_windows(path)) + " (" + format + " of " +
+    sim::say("file written " + sim::esc(winsim::to_windows(path)) + " (" + format + " of " +
              sim::utf8(m->display_name()) + options + ")");
     return PRO_TK_NO_ERROR;
 }

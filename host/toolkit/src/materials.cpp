@@ -61,7 +61,7 @@ bool read_properties(const std::string& path, sim::Json& props, int* bad_line) {
     props = sim::Json::object();
     while (std::getline(in, line)) {
         ++number;
-        if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        if (number == 1) line.erase(0, sim::utf8_bom_size(line));
         std::string t = trim(line);
         if (t.empty() || t[0] == '!' || t[0] == '#') continue;
         size_t eq = t.find('=');
@@ -117,12 +117,12 @@ sim::ShowRegistrar show_materials("materials", [](const std::vector<std::string>
     if (m->extra.is_object() && m->extra.contains("materials") && m->extra["materials"].is_array())
         for (auto& e : m->extra["materials"])
             if (e.is_object() && e.contains("name") && e["name"].is_string()) {
-                line += " " + e["name"].get<std::string>();
+                line += " " + sim::esc(e["name"].get<std::string>());
                 any = true;
             }
     if (!any) line += " none";
     std::string current = current_material(*m);
-    line += " current " + (current.empty() ? std::string("none") : current);
+    line += " current " + (current.empty() ? std::string("none") : sim::esc(current));
     sim::say(line);
 });
 
@@ -136,7 +136,8 @@ sim::ShowRegistrar show_bendtable("bendtable", [](const std::vector<std::string>
     std::string table;
     if (m->extra.is_object() && m->extra.contains("bend_table") && m->extra["bend_table"].is_string())
         table = m->extra["bend_table"].get<std::string>();
-    sim::say("bendtable " + sim::utf8(m->display_name()) + ": " + (table.empty() ? std::string("none") : table));
+    sim::say("bendtable " + sim::utf8(m->display_name()) + ": " +
+             (table.empty() ? std::string("none") : sim::esc(table)));
 });
 
 }  // namespace
@@ -156,8 +157,8 @@ ProError ProMaterialfileRead(ProSolid part, const wchar_t* name) {
     int bad = 0;
     if (!read_properties(path, props, &bad)) {
         std::string file = fs::path(path).filename().string();
-        sim::say("cannot read material file " + file + (bad ? ": line " + std::to_string(bad) + ": KEY = VALUE expected"
-                                                : ""));
+        sim::say("cannot read material file " + sim::esc(file) +
+                 (bad ? ": line " + std::to_string(bad) + ": KEY = VALUE expected" : ""));
         return PRO_TK_GENERAL_ERROR;
     }
     std::string upper = sim::utf8(sim::upper_name(wname));
@@ -186,7 +187,7 @@ ProError ProMaterialCurrentSet(ProMaterial* material) {
     if (!held) return PRO_TK_E_NOT_FOUND;
     object_of(m->extra)["material"] = upper;
     m->modified = true;
-    sim::say("material " + upper + " current in " + sim::utf8(m->display_name()));
+    sim::say("material " + sim::esc(upper) + " current in " + sim::utf8(m->display_name()));
     return PRO_TK_NO_ERROR;
 }
 
@@ -222,7 +223,7 @@ ProError ProSmtPartBendtableApply(ProPart smt_part, const wchar_t* table_name, i
     extra["bend_table"] = upper;
     extra["bend_table_flag"] = flag;
     m->modified = true;
-    sim::say("bend table " + upper + " applied to " + sim::utf8(m->display_name()));
+    sim::say("bend table " + sim::esc(upper) + " applied to " + sim::utf8(m->display_name()));
     return PRO_TK_NO_ERROR;
 }
 

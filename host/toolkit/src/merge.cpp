@@ -93,7 +93,7 @@ sim::ShowRegistrar show_features("feature-list", [](const std::vector<std::strin
         line += std::string(first ? " " : ", ") + std::to_string(f.id) + " " + std::to_string(f.type) + " " +
                 sim::q(f.name);
         if (f.extra.is_object() && f.extra.contains("merged") && f.extra["merged"].is_string())
-            line += " of " + f.extra["merged"].get<std::string>();
+            line += " of " + sim::esc(f.extra["merged"].get<std::string>());
         first = false;
     }
     if (first) line += " none";

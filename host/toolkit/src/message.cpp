@@ -44,7 +44,7 @@ const MessageFile* message_file(const std::wstring& file_name) {
         try {
             parsed = parse_message_file(s.str());
         } catch (const ResourceError& e) {
-            say("message file " + utf8(file_name) + " is malformed: " + e.what());
+            say("message file " + esc(file_name) + " is malformed: " + esc(e.what()));
         }
     }
     auto& slot = cache[path] = std::move(parsed);

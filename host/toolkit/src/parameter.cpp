@@ -95,7 +95,7 @@ sim::ShowRegistrar show_params("params", [](const std::vector<std::string>& a) {
         return;
     }
     sim::say("params " + sim::utf8(m->display_name()) + ":" + (m->params.empty() ? " none" : ""));
-    for (auto& p : m->params) sim::say("param " + sim::utf8(p.name) + " " + value_text(p));
+    for (auto& p : m->params) sim::say("param " + sim::esc(p.name) + " " + value_text(p));
 });
 
 ProError value_of(ProParameter* param, ProParamvalue* value) {

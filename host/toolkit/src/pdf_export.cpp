@@ -33,14 +33,14 @@ ProError write_pdf(ProMdl drawing, const wchar_t* file_name, const std::string& 
     std::ofstream out;
     if (!path.empty()) out.open(path, std::ios::binary | std::ios::trunc);
     if (path.empty() || !out) {
-        sim::say("file not written " + sim::utf8(name));
+        sim::say("file not written " + sim::esc(name));
         return PRO_TK_CANT_WRITE;
     }
     std::string what = "PDF of " + sim::utf8(m->display_name()) + ", sheets " +
                        std::to_string(m->drawing.sheets.size()) + ", current sheet " +
                        std::to_string(m->drawing.current_sheet) + options;
     out << what << "\n";
-    sim::say("file written " + sim::utf8(winsim::to_windows(path)) + " (" + what + ")");
+    sim::say("file written " + sim::esc(winsim::to_windows(path)) + " (" + what + ")");
     return PRO_TK_NO_ERROR;
 }
 

@@ -103,7 +103,7 @@ void activate(sim::Model& m, const sim::Json& rep) {
     // Copied first: adding the key may move the list the record lives in.
     std::wstring name = rep_name(rep);
     m.extra["active_simprep"] = sim::utf8(name);
-    sim::say("simprep " + sim::utf8(name) + " active in " + sim::utf8(m.display_name()));
+    sim::say("simprep " + sim::esc(name) + " active in " + sim::utf8(m.display_name()));
 }
 
 ProError retrieve_in_rep(const std::wstring& name, int type, const wchar_t* rep, ProAssembly* out) {
@@ -174,7 +174,7 @@ sim::ShowRegistrar show_simpreps("simpreps", [](const std::vector<std::string>& 
     for (auto& rep : *reps) {
         std::wstring name = rep_name(rep);
         bool is_active = !name.empty() && sim::iequals(name, active);
-        sim::say("simprep " + sim::utf8(name) + " default " + number_text(rep, "default_action") +
+        sim::say("simprep " + sim::esc(name) + " default " + number_text(rep, "default_action") +
                  (is_active ? " active" : ""));
         if (!rep.is_object() || !rep.contains("items") || !rep["items"].is_array()) continue;
         for (auto& item : rep["items"]) {
@@ -253,7 +253,7 @@ ProError ProSimprepCreate(ProSolid owner, ProSimprepdata* data, ProSimprep* p_si
     m->modified = true;
     p_simprep->owner = owner;
     p_simprep->id = id;
-    sim::say("simprep " + sim::utf8(name) + " created in " + sim::utf8(m->display_name()));
+    sim::say("simprep " + sim::esc(name) + " created in " + sim::utf8(m->display_name()));
     return PRO_TK_NO_ERROR;
 }
 

@@ -47,7 +47,7 @@ std::string number(double v) {
 }
 
 ProError refuse(const std::string& group, const std::string& why) {
-    sim::say("group " + group + " not placed: " + why);
+    sim::say("group " + sim::esc(group) + " not placed: " + sim::esc(why));
     return PRO_TK_GENERAL_ERROR;
 }
 
@@ -201,8 +201,8 @@ ProError ProUdfCreate(ProSolid solid, ProUdfdata data, ProAsmcomppath* asm_refer
     m->add_feature(std::move(f));
     m->modified = true;
     if (p_group) *p_group = ProGroup{PRO_FEATURE, id, solid};
-    sim::say("group " + group + " placed in " + sim::utf8(m->display_name()) + " as feature " + std::to_string(id) +
-             ":" + refs_text + ";" + shown_dims);
+    sim::say("group " + sim::esc(group) + " placed in " + sim::utf8(m->display_name()) + " as feature " +
+             std::to_string(id) + ":" + sim::esc(refs_text) + ";" + sim::esc(shown_dims));
     return PRO_TK_NO_ERROR;
 }
 

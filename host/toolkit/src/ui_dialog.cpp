@@ -103,7 +103,7 @@ static DialogEventRegistrar click_event("click", [](Dialog& d, const std::vector
     Component* c = d.find(a[0]);
     if (!c || c->kind != "PushButton") trail_error("dialog " + d.name + " has no push button '" + a[0] + "'");
     if (!c->sensitive) {
-        say("push button " + a[0] + " is not available");
+        say("push button " + esc(a[0]) + " is not available");
         return;
     }
     call_action(d, *c, c->activate, c->activate_data);
@@ -151,7 +151,7 @@ ProError ProUIDialogCreate(const char* dialog, const char* resource) {
     std::string path = winsim::to_linux(winsim::to_windows(dir) + L"\\resource\\" + sim::wide(file));
     std::ifstream in(path, std::ios::binary);
     if (dir.empty() || !in) {
-        sim::say("dialog " + std::string(dialog) + ": no resource " + file);
+        sim::say("dialog " + sim::esc(dialog) + ": no resource " + sim::esc(file));
         return PRO_TK_E_NOT_FOUND;
     }
     std::ostringstream text;
@@ -160,7 +160,8 @@ ProError ProUIDialogCreate(const char* dialog, const char* resource) {
     try {
         d->res = sim::read_dialog_resource(text.str());
     } catch (const sim::ResourceError& e) {
-        sim::say("dialog " + std::string(dialog) + ": resource " + file + " is malformed: " + e.what());
+        sim::say("dialog " + sim::esc(dialog) + ": resource " + sim::esc(file) +
+                 " is malformed: " + sim::esc(e.what()));
         return PRO_TK_GENERAL_ERROR;
     }
     d->name = dialog;

@@ -86,7 +86,7 @@ DialogEventRegistrar check_event("check", [](Dialog& d, const std::vector<std::s
     Component* c = d.find(a[0]);
     if (!c || c->kind != "CheckButton") trail_error("dialog " + d.name + " has no check button '" + a[0] + "'");
     if (!c->sensitive) {
-        say("check button " + a[0] + " is not available");
+        say("check button " + esc(a[0]) + " is not available");
         return;
     }
     c->checked = a[1] == "on";
@@ -100,7 +100,7 @@ DialogEventRegistrar list_event("list", [](Dialog& d, const std::vector<std::str
     for (size_t i = 1; i < a.size(); ++i)
         if (!has_item(*c, a[i])) trail_error("list " + a[0] + " has no item '" + a[i] + "'");
     if (!c->sensitive) {
-        say("list " + a[0] + " is not available");
+        say("list " + esc(a[0]) + " is not available");
         return;
     }
     c->selected.assign(a.begin() + 1, a.end());
@@ -121,11 +121,11 @@ ShowRegistrar show_dialog("dialog", [](const std::vector<std::string>& a) {
         say("dialog: none is running");
         return;
     }
-    say("dialog " + d->name);
+    say("dialog " + esc(d->name));
     for (auto& cp : d->components) {
         Component& c = *cp;
         if (c.kind == "Layout" || c.kind == "Label" || c.kind == "Separator") continue;
-        std::string line = c.kind + " " + c.name;
+        std::string line = c.kind + " " + esc(c.name);
         if (c.kind == "RadioGroup" || c.kind == "List") line += " selected" + quoted_all(c.selected);
         else if (c.kind == "OptionMenu") line += " selected " + q(ui::option_menu_item(c));
         else if (c.kind == "InputPanel" || c.kind == "TextArea") line += " " + q(c.value);

@@ -29,7 +29,7 @@ sim::DialogEventRegistrar option_menu_event("option-menu", [](sim::Dialog& d, co
     if (!c || c->kind != "OptionMenu") sim::trail_error("dialog " + d.name + " has no option menu '" + a[0] + "'");
     if (!has_item(*c, a[1])) sim::trail_error("option menu " + a[0] + " has no item '" + a[1] + "'");
     if (!c->sensitive) {
-        sim::say("option menu " + a[0] + " is not available");
+        sim::say("option menu " + sim::esc(a[0]) + " is not available");
         return;
     }
     c->selected = {a[1]};

@@ -34,7 +34,7 @@ ShowRegistrar show_picture("picture", [](const std::vector<std::string>& a) {
         return;
     }
     std::string error = draw_dialog_picture(as_shown(*d), a[0]);
-    say(error.empty() ? "picture " + a[0] + " of dialog " + d->name : "picture: " + error);
+    say(error.empty() ? "picture " + esc(a[0]) + " of dialog " + esc(d->name) : "picture: " + esc(error));
 });
 
 }  // namespace

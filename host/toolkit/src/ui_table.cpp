@@ -81,8 +81,8 @@ const bool table_init = (register_component_init("Table", [](Component& c, const
                              auto labels = res.attr(c.name, "ColumnLabels");
                              for (size_t i = 0; i < names.size(); ++i) {
                                  if (names[i].empty() || t->column_index(names[i]) >= 0) {
-                                     say("resource " + res.name + ": table " + c.name + " repeats column '" +
-                                         names[i] + "' or has an empty one; skipped");
+                                     say("resource " + esc(res.name) + ": table " + esc(c.name) + " repeats column '" +
+                                         esc(names[i]) + "' or has an empty one; skipped");
                                      continue;
                                  }
                                  t->columns.push_back({names[i], wide(i < labels.size() ? labels[i] : names[i])});
@@ -91,8 +91,8 @@ const bool table_init = (register_component_init("Table", [](Component& c, const
                              auto row_labels = res.attr(c.name, "RowLabels");
                              for (size_t i = 0; i < rows.size(); ++i) {
                                  if (rows[i].empty() || t->index.count(rows[i])) {
-                                     say("resource " + res.name + ": table " + c.name + " repeats row '" + rows[i] +
-                                         "' or has an empty one; skipped");
+                                     say("resource " + esc(res.name) + ": table " + esc(c.name) + " repeats row '" +
+                                         esc(rows[i]) + "' or has an empty one; skipped");
                                      continue;
                                  }
                                  Row r;
@@ -196,7 +196,7 @@ static DialogEventRegistrar rows_event("rows", [](Dialog& d, const std::vector<s
         trail_error("table " + a[0] + " selects one row at a time (selection policy " + std::to_string(t.row_policy) +
                     ")");
     if (!c->sensitive) {
-        say("table " + a[0] + " is not available");
+        say("table " + esc(a[0]) + " is not available");
         return;
     }
     for (auto& r : t.rows) r.selected = false;
@@ -220,7 +220,7 @@ static DialogEventRegistrar cell_event("cell", [](Dialog& d, const std::vector<s
     if (!in || in->kind != "InputPanel")
         trail_error("cell " + a[1] + " " + a[2] + " of table " + a[0] + " holds no input panel");
     if (!in->sensitive) {
-        say("input panel " + in->name + " is not available");
+        say("input panel " + esc(in->name) + " is not available");
         return;
     }
     t.focus_row = a[1];
@@ -250,7 +250,7 @@ static ShowRegistrar show_table("table", [](const std::vector<std::string>& a) {
             c = x.get();
         }
         if (!c) {
-            say("table: dialog " + d->name + " has none");
+            say("table: dialog " + esc(d->name) + " has none");
             return;
         }
     }
@@ -258,7 +258,7 @@ static ShowRegistrar show_table("table", [](const std::vector<std::string>& a) {
     std::unordered_map<std::string, const Component*> by_name;
     for (auto& x : d->components) by_name.emplace(x->name, x.get());
 
-    std::string head = "table " + c->name + ":";
+    std::string head = "table " + esc(c->name) + ":";
     for (auto& col : t.columns) head += " " + q(col.label);
     say(head);
     if (t.rows.empty()) say("rows: none");
@@ -274,7 +274,7 @@ static ShowRegistrar show_table("table", [](const std::vector<std::string>& a) {
             const Cell& cell = it->second;
             if (!cell.component.empty()) {
                 auto e = by_name.find(cell.component);
-                line += " [" + cell.component;
+                line += " [" + esc(cell.component);
                 if (e != by_name.end() && (e->second->kind == "InputPanel" || e->second->kind == "TextArea"))
                     line += " " + q(e->second->value);
                 line += "]";

@@ -16,7 +16,7 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LP
     DWORD status;
     if (winsim::injected_failure("ShellExecuteW", &status))
         return reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(2));  // file not found
-    std::string line = "shell " + std::string(verb ? sim::utf8(verb) : "(default)") + " " +
+    std::string line = "shell " + std::string(verb ? sim::esc(verb) : "(default)") + " " +
                        sim::q(file ? std::wstring(file) : L"");
     if (parameters) line += " parameters " + sim::q(std::wstring(parameters));
     if (directory) line += " folder " + sim::q(std::wstring(directory));

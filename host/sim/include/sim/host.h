@@ -20,6 +20,13 @@ std::wstring wide(const std::string& u8);
 // Quoted for the transcript: "..." with \t \n \\ \" and \xNN for other controls.
 std::string q(const std::string& u8);
 std::string q(const std::wstring& w);
+// An unquoted word of a line (a name, a path): control characters as in a
+// quoted text, all else as it is, so the word never breaks its line.
+std::string esc(const std::string& u8);
+std::string esc(const std::wstring& w);
+// Text files users save: an editor may start one with a UTF-8 byte-order
+// mark, which is no part of the text. Its size: 3, or 0 when there is none.
+size_t utf8_bom_size(const std::string& text);
 bool iequals(const std::string& a, const std::string& b);    // ASCII letters without case
 bool iequals(const std::wstring& a, const std::wstring& b);
 std::string lower(std::string s);
