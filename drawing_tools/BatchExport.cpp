@@ -412,6 +412,7 @@ struct ExportRun {
     CString work;  // working directory, with its trailing separator
     std::vector<std::wstring> drawings;  // the run's drawing names: its exports' first names
     CStringArray kept;  // exports kept under another name, relative to the working directory
+    CStringArray unusable;  // exports left under the drawing's name: their composed name could not be used
     CStringArray missed;  // files not written (relative, by the name each was to take) and drawings skipped
 };
 
@@ -420,12 +421,56 @@ bool CheckOn(const char* button) {
     return ProUICheckbuttonGetState(kDialog, button, &state) == PRO_TK_NO_ERROR && state == 1;
 }
 
-// Written under the drawing's name, then moved to the composed name; an
-// existing target is never replaced and a failed move is left as it is.
-void MoveTo(const CString& folder, const CString& drawing_name, const CString& final_name, const wchar_t* ext) {
+// Composed names come from parameters, which hold anything. A name that is
+// not one file of the folder is never used as a path: a folder separator or
+// a character Windows refuses in a file name, or a device name (CON.dwg is
+// the console, not a file of the folder).
+bool FileNameUsable(const CString& name) {
+    for (int i = 0; i < name.GetLength(); ++i) {
+        wchar_t c = name[i];
+        if (c < 0x20 || wcschr(L"<>:\"/\\|?*", c)) return false;
+    }
+    CString stem = name;
+    int dot = stem.Find(L'.');
+    if (dot >= 0) stem = stem.Left(dot);
+    stem.TrimRight();
+    static const wchar_t* const devices[] = {L"CON", L"PRN", L"AUX", L"NUL"};
+    for (const wchar_t* device : devices)
+        if (stem.CompareNoCase(device) == 0) return false;
+    if (stem.GetLength() == 4 && stem[3] >= L'1' && stem[3] <= L'9' &&
+        (stem.Left(3).CompareNoCase(L"COM") == 0 || stem.Left(3).CompareNoCase(L"LPT") == 0))
+        return false;
+    return true;
+}
+
+// The name of the folder's file at that path as the folder spells it; empty
+// when there is none.
+CString SpelledName(const CString& path) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(path, &found);
+    if (search == INVALID_HANDLE_VALUE) return CString();
+    FindClose(search);
+    return CString(found.cFileName);
+}
+
+// Files are reached by their wide path: a name part may hold characters the
+// ANSI code page lacks. An existing target is never replaced.
+bool FileMove(const CString& from, const CString& to) { return MoveFileW(from, to) != FALSE; }
+
+// Written under the drawing's name, then moved to the composed name. A file
+// that already holds exactly that name (an earlier run's export) keeps it,
+// and the export stays under the drawing's name, as ever. When the composed
+// name cannot be used otherwise (not a file name, held in another letter
+// case), the export stays too, and the final message names it.
+void MoveTo(ExportRun& run, const CString& folder, const CString& drawing_name, const CString& final_name,
+            const wchar_t* ext) {
     CString from = folder + drawing_name + ext;
     CString to = folder + final_name + ext;
-    rename(CStringA(from), CStringA(to));
+    bool usable = FileNameUsable(final_name + ext);
+    if (usable && FileMove(from, to)) return;
+    if (!PathTaken(from)) return;
+    if (usable && SpelledName(to) == final_name + ext) return;
+    run.unusable.Add(from.Mid(run.work.GetLength()));
 }
 
 // True for an export the host took and whose file is there. Otherwise the
@@ -453,20 +498,23 @@ bool RunNameFree(const ExportRun& run, const CString& name) {
 // One of several exports that share the drawing's name before their move.
 // When the composed name cannot be had, the export is moved on to the first
 // free numbered form of it (or of the drawing's name, when the composed one
-// cannot name a file), so the next export cannot overwrite it.
+// cannot name a file), so the next export cannot overwrite it. A composed
+// name that is no file name of the folder is not tried at all.
 void MoveToOrKeep(ExportRun& run, const CString& folder, const CString& drawing_name, const CString& final_name,
                   const wchar_t* ext) {
     CString from = folder + drawing_name + ext;
-    if (rename(CStringA(from), CStringA(folder + final_name + ext)) == 0 || !PathTaken(from)) return;
+    bool usable = FileNameUsable(final_name + ext);
+    if ((usable && FileMove(from, folder + final_name + ext)) || !PathTaken(from)) return;
     const CString* bases[] = {&final_name, &drawing_name};
     for (const CString* base : bases) {
+        if (base == &final_name && !usable) continue;
         for (int n = 2; n < 10000; ++n) {
             CString name;
             name.Format(L"%s(%d)", base->GetString(), n);
             CString to = folder + name + ext;
             if (!RunNameFree(run, name) || PathTaken(to)) continue;
-            if (rename(CStringA(from), CStringA(to)) == 0) {
-                run.kept.Add(to.Mid(run.work.GetLength()));
+            if (FileMove(from, to)) {
+                (usable ? run.kept : run.unusable).Add(to.Mid(run.work.GetLength()));
                 return;
             }
             if (!PathTaken(to)) break;
@@ -529,7 +577,7 @@ bool TwoDFilesExport(ExportRun& run, Pro2dExportType type, const wchar_t* folder
     CString path = folder + d + ext;
     if (n == 1) {
         if (ExportWritten(run, TwoDExport(type, path, drawing, 1), path, folder, whole, ext))
-            MoveTo(folder, d, whole, ext);
+            MoveTo(run, folder, d, whole, ext);
     } else if (n >= 2 && !run.multi_sheet) {
         for (int i = 1; i <= n; ++i) {
             ProError status = TwoDExport(type, path, drawing, i);
@@ -558,8 +606,20 @@ bool TwoDFilesExport(ExportRun& run, Pro2dExportType type, const wchar_t* folder
     return true;
 }
 
+// Only a window the run opened is closed. On -8 the current window is closed
+// instead, and only when that is the run's own.
 void WindowDelete(int window) {
-    if (ProWindowDelete(window) == PRO_TK_BAD_CONTEXT) ProWindowCurrentClose();
+    if (ProWindowDelete(window) != PRO_TK_BAD_CONTEXT) return;
+    int current = -1;
+    if (ProWindowCurrentGet(&current) == PRO_TK_NO_ERROR && current == window) ProWindowCurrentClose();
+}
+
+// The host answers a drawing's own window when one shows it: that window is
+// the user's, and it stays, with the drawing and its unsaved changes. A
+// host that cannot say counts as showing it.
+bool DrawingShown(ProDrawing drawing) {
+    int window = -1;
+    return ProMdlWindowGet((ProMdl)drawing, &window) != PRO_TK_E_NOT_FOUND;
 }
 
 ProError DrawingWindowCreate(const CString& d, int* window) {
@@ -586,13 +646,14 @@ bool PdfExport(ExportRun& run, ProDrawing drawing, const CString& d, const CStri
     if (n == 1 || !run.multi_sheet) {
         int window = 0;
         ProError status = PRO_TK_NO_ERROR;
+        bool shown = DrawingShown(drawing);
         if (DrawingWindowCreate(d, &window) == PRO_TK_NO_ERROR) {
             status = ProPDFExport((ProMdl)drawing, path, options);
-            WindowDelete(window);
+            if (!shown) WindowDelete(window);
         } else {
             status = ProPDFExport((ProMdl)drawing, path, options);
         }
-        if (ExportWritten(run, status, path, folder, whole, L".pdf")) MoveTo(folder, d, whole, L".pdf");
+        if (ExportWritten(run, status, path, folder, whole, L".pdf")) MoveTo(run, folder, d, whole, L".pdf");
     } else {
         ProView* views = NULL;
         int count = 0;
@@ -631,7 +692,7 @@ void SolidExport(ExportRun& run, ProMdl model, ProImportExportFile type, const w
                  const wchar_t* ext, const CString& d, const CString& whole) {
     CString folder = FolderMake(run, folder_name);
     CString path = folder + d + ext;
-    if (ExportWritten(run, OutputFileWrite(model, path, type), path, folder, whole, ext)) MoveTo(folder, d, whole, ext);
+    if (ExportWritten(run, OutputFileWrite(model, path, type), path, folder, whole, ext)) MoveTo(run, folder, d, whole, ext);
 }
 
 // One drawing in every chosen format; false when it was skipped. A drawing
@@ -706,6 +767,9 @@ void BwExportApplyAction(char*, char*, ProAppData) {
     }
     CString kept;
     if (run.kept.GetSize() > 0) kept = L"\n以下文件的名称已被占用，已另存为：\n" + MessageListLines(run.kept);
+    if (run.unusable.GetSize() > 0)
+        kept += L"\n以下文件的导出名称无法使用（含文件夹分隔符或文件名不允许的字符，或已被仅大小写不同的文件占用），已按工程图名称保存：\n" +
+                MessageListLines(run.unusable);
     // Anything not written takes the place of the success text; the files
     // kept under other names are still told.
     if (run.missed.GetSize() > 0)

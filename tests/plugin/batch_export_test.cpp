@@ -413,6 +413,178 @@ TEST_P(BatchExport, MissingAndKeptFilesAreBothTold) {
     EXPECT_TRUE(r.starting("leak").empty()) << r.text();
 }
 
+// ---- the user's windows and the names the run may use --------------------
+
+// A drawing of one A3 sheet with one user-scaled view of the model.
+std::string ScaledDrawing(const std::string& model) {
+    return "{\"sheets\":[{\"size\":\"A3\"}],\"models\":[\"" + model + "\"],\"views\":[{\"id\":1,\"type\":\"general\","
+           "\"sheet\":1,\"model\":\"" + model + "\",\"scale\":1.0,\"user_scale\":true}]}";
+}
+
+// The lines a "show" trail line wrote.
+std::vector<std::string> Shown(const Session& r, const std::string& show) {
+    std::vector<std::string> lines;
+    bool in = false;
+    for (const std::string& l : r.lines) {
+        if (l.rfind("> ", 0) == 0) in = l == "> " + show;
+        else if (in) lines.push_back(l);
+    }
+    return lines;
+}
+
+// A drawing the user has open, with a change not saved, keeps its window and
+// its change through a whole-drawing PDF export: the run closes only the
+// window it opened itself, so the erase step after the first drawing passes
+// over the user's drawing. The other drawing's window is the run's own and
+// goes.
+TEST_P(BatchExport, UsersWindowAndUnsavedChangeSurvive) {
+    struct Case {
+        const char* where;
+        const char* before;  // before the change
+        const char* after;   // after it
+        std::vector<std::string> windows;
+    } cases[] = {
+        {"base window", "", "", {"window 0 BOX.DRW current"}},
+        {"second window", "open a.prt\n", "window A.PRT\n", {"window 0 A.PRT current", "window 1 BOX.DRW"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Host h(GetParam());
+        Shop(h);
+        h.write("work/box.drw.1", ScaledDrawing("A.PRT"));
+        h.write("work/g.drw.1", Drawing({"A4"}, "B.PRT"));
+        Ini(h, "", "图纸名称,sheetsize", "_");
+        // The listing: a, b, box, g; box is exported first, then the erase step runs.
+        Session r = Start(h, std::string(c.before) + "open box.drw\npress SameScale\ntype 2\n" + c.after +
+                                 "press BwExport\nrows drw_list 3 4\ncheck PDFCheck on\nclick ApplyBt\nclose\n"
+                                 "show windows\nshow drawing BOX.DRW\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(Shown(r, "show windows"), c.windows) << r.text();
+        EXPECT_TRUE(r.has("window 1 closed") || r.has("window 2 closed")) << r.text();  // the run's own, for g
+        EXPECT_TRUE(r.has("view 1 general sheet 1 model A.PRT scale 2.000000 user-scale")) << r.text();
+        EXPECT_TRUE(r.containing("not in session").empty()) << r.text();
+        EXPECT_EQ(r.starting("erased not displayed").size(), 1u) << r.text();
+        EXPECT_TRUE(h.exists("work/PDF/box_A3.pdf")) << r.text();
+        EXPECT_TRUE(h.exists("work/PDF/g_A4.pdf")) << r.text();
+        EXPECT_TRUE(r.has(kDone)) << r.text();
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
+// A host that cannot say whether the drawing is shown leaves the window the
+// export used open rather than risk the user's.
+TEST_P(BatchExport, WindowOfUnknownStandingStaysOpen) {
+    Host h(GetParam());
+    Shop(h);
+    Ini(h, "", "图纸名称,sheetsize", "_");
+    Session r = Start(h, "fail ProMdlWindowGet -1\nopen a.prt\npress BwExport\nrows drw_list 1\ncheck PDFCheck on\n"
+                         "click ApplyBt\nclose\nshow windows\nshow workdir\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(Shown(r, "show windows"), (std::vector<std::string>{"window 0 A.PRT", "window 1 A.DRW current"})) << r.text();
+    EXPECT_TRUE(h.exists("work/PDF/a_A3.pdf")) << r.text();
+}
+
+const std::string kUnusable =
+    "\\n以下文件的导出名称无法使用（含文件夹分隔符或文件名不允许的字符，或已被仅大小写不同的文件占用），"
+    "已按工程图名称保存：\\n";
+
+// A name part that holds a folder separator, a character Windows refuses in
+// a file name or a device name is never used as a path: the export stays in
+// its folder under the drawing's name, and the final message names it. A
+// drawing of numbered sheets moves on to the drawing's numbered name.
+TEST_P(BatchExport, ComposedNameThatIsNoFileNameStaysInItsFolder) {
+    Host h(GetParam());
+    struct Case {
+        const char* drawing;
+        const char* value;  // JSON text of the drawing number
+    } cases[] = {
+        {"c", "..\\\\x"}, {"e", "A:B"}, {"f", "GB/T 5782"}, {"k", "CON"}, {"n", "tab\\tin"},
+    };
+    for (const Case& c : cases) {
+        h.write(std::string("work/") + c.drawing + ".prt.1", Part(Param("DWGNO", "string", std::string("\"") + c.value + "\"")));
+        h.write(std::string("work/") + c.drawing + ".drw.1", Drawing({"A3"}, std::string(c.drawing) + ".PRT"));
+    }
+    h.write("work/m.prt.1", Part(Param("DWGNO", "string", "\"..\\\\..\\\\m\"")));
+    h.write("work/m.drw.1", Drawing({"A1", "A2"}, "M.PRT"));
+    // With "." between the parts, k's name is the console: CON.k.dwg.
+    Ini(h, "", "DWGNO,图纸名称", ".");
+    Session r = Start(h, "press BwExport\nclick selAll\ncheck DWGCheck on\ncheck PDFCheck on\ncheck STPCheck on\n"
+                         "click ApplyBt\nclose\nshow files DWG\nshow files PDF\nshow files STP\nshow files\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("files \"DWG\": c.dwg e.dwg f.dwg k.dwg m(2).dwg m(3).dwg n.dwg")) << r.text();
+    EXPECT_TRUE(r.has("files \"PDF\": c.pdf e.pdf f.pdf k.pdf m.pdf n.pdf")) << r.text();
+    EXPECT_TRUE(r.has("files \"STP\": c.stp e.stp f.stp k.stp m.stp n.stp")) << r.text();
+    EXPECT_FALSE(h.exists("work/x.c.dwg")) << r.text();
+    EXPECT_FALSE(h.exists("m.m-1.dwg")) << r.text();
+    std::string named;
+    for (const char* f : {"DWG\\\\c.dwg", "PDF\\\\c.pdf", "STP\\\\c.stp", "DWG\\\\e.dwg", "PDF\\\\e.pdf", "STP\\\\e.stp",
+                          "DWG\\\\f.dwg", "PDF\\\\f.pdf", "STP\\\\f.stp", "DWG\\\\k.dwg", "PDF\\\\k.pdf", "STP\\\\k.stp",
+                          "DWG\\\\m(2).dwg", "DWG\\\\m(3).dwg", "PDF\\\\m.pdf", "STP\\\\m.stp", "DWG\\\\n.dwg",
+                          "PDF\\\\n.pdf", "STP\\\\n.stp"})
+        named += (named.empty() ? "" : "\\n") + std::string(f);
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box product \"\\t工程图批量导出已完成" + kUnusable + named +
+                                                           "|欢迎加入 Brasswork 用户交流群\\t\" caption \"Brasswork 设计工具\""})
+        << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+// A name a user's file holds in another letter case cannot be had either:
+// a single file stays under the drawing's name and is named, as a numbered
+// sheet moves on and is named. An earlier export under exactly the name
+// keeps it without a word, as ever.
+TEST_P(BatchExport, NameHeldInAnotherCaseIsTold) {
+    Host h(GetParam());
+    h.write("work/g6.prt.1", Part(Param("KIND", "string", "\"Normal\"")));
+    h.write("work/g6.drw.1", Drawing({"A3"}, "G6.PRT"));
+    h.write("work/g7.drw.1", Drawing({"A3"}, "G6.PRT"));
+    h.write("work/m.drw.1", Drawing({"A1", "A2"}, "G6.PRT"));
+    h.write("work/DWG/Normal_G6.DWG", "user's");
+    h.write("work/DWG/Normal_g7.dwg", "earlier");
+    h.write("work/DWG/normal_m-1.dwg", "user's");
+    Ini(h, "", "KIND,图纸名称", "_");
+    Session r = Start(h, "press BwExport\nclick selAll\ncheck DWGCheck on\nclick ApplyBt\nclose\nshow files DWG\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("files \"DWG\": Normal_G6.DWG Normal_g7.dwg Normal_m-1(2).dwg Normal_m-2.dwg g6.dwg g7.dwg "
+                      "normal_m-1.dwg"))
+        << r.text();
+    EXPECT_EQ(h.read("work/DWG/Normal_G6.DWG"), "user's");
+    EXPECT_EQ(r.starting("box "),
+              std::vector<std::string>{"box product \"\\t工程图批量导出已完成\\n以下文件的名称已被占用，已另存为：\\n"
+                                       "DWG\\\\Normal_m-1(2).dwg" + kUnusable + "DWG\\\\g6.dwg|欢迎加入 Brasswork "
+                                       "用户交流群\\t\" caption \"Brasswork 设计工具\""})
+        << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+// Files are moved by their wide path: a name part holding characters the
+// ANSI code page lacks still names the file.
+TEST_P(BatchExport, NamesOutsideTheCodePageAreMoved) {
+    Host h(GetParam());
+    struct Case {
+        const char* drawing;
+        const char* value;
+        const char* file;
+    } cases[] = {
+        {"p", "P\\u00a0NB", "P\xc2\xa0NB_p"},  // a non-breaking space pasted from a workbook
+        {"q", "\\u00d820", "\xc3\x98" "20_q"},
+        {"s", "m\\u00b2", "m\xc2\xb2_s"},
+    };
+    for (const Case& c : cases) {
+        h.write(std::string("work/") + c.drawing + ".prt.1", Part(Param("DWGNO", "string", std::string("\"") + c.value + "\"")));
+        h.write(std::string("work/") + c.drawing + ".drw.1", Drawing({"A3"}, std::string(c.drawing) + ".PRT"));
+    }
+    Ini(h, "", "DWGNO,图纸名称", "_");
+    Session r = Start(h, "press BwExport\nclick selAll\ncheck DWGCheck on\ncheck PDFCheck on\nclick ApplyBt\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    for (const Case& c : cases) {
+        EXPECT_TRUE(h.exists(std::string("work/DWG/") + c.file + ".dwg")) << c.file << "\n" << r.text();
+        EXPECT_TRUE(h.exists(std::string("work/PDF/") + c.file + ".pdf")) << c.file << "\n" << r.text();
+        EXPECT_FALSE(h.exists(std::string("work/DWG/") + c.drawing + ".dwg")) << r.text();
+    }
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>{kDone}) << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
 INSTANTIATE_TEST_SUITE_P(Deliverables, BatchExport, ::testing::ValuesIn(bwtest::deliverables()));
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <shlwapi.h>
 #include <sys/stat.h>
 
+#include <vector>
+
 #include "win_test_util.h"
 
 namespace {
@@ -292,6 +294,69 @@ TEST_F(FileTest, InjectedFailures) {
     EXPECT_FALSE(MoveFileExW(win("a.txt").c_str(), win("b.txt").c_str(), MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(wintest::exists(at("a.txt")));
+}
+
+
+// A name is found without regard to case and answered as the folder spells
+// it; patterns list the matching names in the order of their upper case.
+TEST_F(FileTest, FindAnswersNamesAsTheFolderSpellsThem) {
+    write_bytes(at("DWG/Normal_G6.DWG"), "user's");
+    write_bytes(at("DWG/b.dwg"), "12345");
+    write_bytes(at("DWG/a.pdf"), "");
+    write_bytes(at("DWG/README"), "");
+    std::filesystem::create_directories(at("DWG/sub"));
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(win("dwg\\normal_g6.dwg").c_str(), &found);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(std::wstring(found.cFileName), L"Normal_G6.DWG");
+    EXPECT_EQ(found.nFileSizeLow, 6u);
+    EXPECT_EQ(found.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_FALSE(FindNextFileW(h, &found));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    EXPECT_TRUE(FindClose(h));
+    EXPECT_FALSE(FindClose(h));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+
+    struct Case {
+        const char* pattern;
+        std::vector<std::wstring> names;
+    } cases[] = {
+        {"DWG\\*.dwg", {L"b.dwg", L"Normal_G6.DWG"}},
+        {"DWG\\?.dwg", {L"b.dwg"}},
+        {"DWG\\*.*", {L".", L"..", L"a.pdf", L"b.dwg", L"Normal_G6.DWG", L"README", L"sub"}},
+        {"DWG\\readme.*", {L"README"}},  // ".*" also finds a name without an extension
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        std::vector<std::wstring> names;
+        h = FindFirstFileW(win(c.pattern).c_str(), &found);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        do names.push_back(found.cFileName);
+        while (FindNextFileW(h, &found));
+        EXPECT_TRUE(FindClose(h));
+        EXPECT_EQ(names, c.names);
+    }
+    h = FindFirstFileW(win("DWG\\sub").c_str(), &found);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(found.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    FindClose(h);
+
+    struct Miss {
+        const char* path;
+        DWORD error;
+    } misses[] = {
+        {"DWG\\none.dwg", ERROR_FILE_NOT_FOUND},
+        {"DWG\\*.stp", ERROR_FILE_NOT_FOUND},
+        {"none\\a.dwg", ERROR_PATH_NOT_FOUND},
+        {"DWG\\A:B.dwg", ERROR_INVALID_NAME},
+        {"DWG\\", ERROR_FILE_NOT_FOUND},
+    };
+    for (const auto& m : misses) {
+        SCOPED_TRACE(m.path);
+        EXPECT_EQ(FindFirstFileW(win(m.path).c_str(), &found), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), m.error);
+    }
+    EXPECT_TRUE(sim::live_counts().empty());
 }
 
 }  // namespace

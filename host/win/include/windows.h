@@ -81,6 +81,7 @@ typedef struct bw_security_attributes* LPSECURITY_ATTRIBUTES;
 #define NO_ERROR 0L
 #define ERROR_INVALID_HANDLE 6L
 #define ERROR_NOT_SAME_DEVICE 17L
+#define ERROR_NO_MORE_FILES 18L
 #define ERROR_GEN_FAILURE 31L
 #define ERROR_DISK_FULL 112L
 #define ERROR_INSUFFICIENT_BUFFER 122L
@@ -228,6 +229,27 @@ WINBASEAPI BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
 WINBASEAPI DWORD GetFileAttributesW(LPCWSTR file_name);
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 #define FILE_ATTRIBUTE_DIRECTORY 0x10
+
+/* Finding files: names as the folder spells them */
+typedef struct _FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+} FILETIME, *PFILETIME, *LPFILETIME;
+typedef struct _WIN32_FIND_DATAW {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    WCHAR cFileName[MAX_PATH];
+    WCHAR cAlternateFileName[14];
+} WIN32_FIND_DATAW, *PWIN32_FIND_DATAW, *LPWIN32_FIND_DATAW;
+WINBASEAPI HANDLE FindFirstFileW(LPCWSTR file_name, LPWIN32_FIND_DATAW found);
+WINBASEAPI BOOL FindNextFileW(HANDLE search, LPWIN32_FIND_DATAW found);
+WINBASEAPI BOOL FindClose(HANDLE search);
 
 /* Processes */
 WINBASEAPI UINT WinExec(LPCSTR command_line, UINT show);
