@@ -57,6 +57,8 @@ CString SettingValue(const CString& file, const wchar_t* section, const wchar_t*
 void CommaListSplit(const CString& list, CStringArray& items);
 // A comma list: spaces removed, then split as CommaListSplit does.
 void SettingList(const CString& file, const wchar_t* section, const wchar_t* key, CStringArray& items);
+// Every settings write: the value is written as one line, cut at its first
+// line break (CR or LF).
 BOOL SettingWrite(const CString& file, const wchar_t* section, const wchar_t* key, const wchar_t* value);
 // The plain box of a save action whose writes did not all reach the file
 // (a read-only file, a folder the user may not write): one box a save.
