@@ -58,10 +58,17 @@ CString ConfigFilePath(const wchar_t* file_name) { return BesidePluginFile(CStri
 
 CString PluginFolderPath(const wchar_t* folder_name) { return BesidePluginFile(folder_name); }
 
-CString TextConfigFilePath(const wchar_t* file_name) {
+CString TextDirPath() {
     ProPath text_dir = {0};
-    ProToolkitApplTextPathGet(text_dir);
-    return CString(text_dir) + L"\\BWconfig\\" + file_name;
+    // A directory the toolkit can't hand over (longer than its paths) is
+    // none: "\\BWconfig\\..." alone would be the drive's root.
+    if (ProToolkitApplTextPathGet(text_dir) != PRO_TK_NO_ERROR) return CString();
+    return CString(text_dir);
+}
+
+CString TextConfigFilePath(const wchar_t* file_name) {
+    CString text_dir = TextDirPath();
+    return text_dir.IsEmpty() ? CString() : text_dir + L"\\BWconfig\\" + file_name;
 }
 
 CString SettingRead(const CString& file, const wchar_t* section, const wchar_t* key) {
@@ -105,5 +112,9 @@ BOOL SettingWrite(const CString& file, const wchar_t* section, const wchar_t* ke
 }
 
 void SettingsSaveFailedTell(const CString& file) {
+    if (file.IsEmpty()) {
+        AfxMessageBox(L"无法确定插件的设置文件夹，设置未保存");
+        return;
+    }
     AfxMessageBox(file + L"设置保存失败，请确认该文件不是只读且所在文件夹允许写入");
 }

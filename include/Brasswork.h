@@ -43,7 +43,11 @@ uiCmdAccessState AlwaysAccess(uiCmdAccessMode access_mode);
 // ---- settings ---------------------------------------------------------
 // Settings file beside the plug-in file: <plug-in folder>\BWconfig\<name>.
 CString ConfigFilePath(const wchar_t* file_name);
+// The registered text directory; empty when the toolkit can't tell it.
+CString TextDirPath();
 // Settings file under the registered text directory: <text dir>\BWconfig\<name>.
+// This and the paths beside the plug-in file are empty when the plug-in can't
+// learn its folder: no other folder's files are taken for its own.
 CString TextConfigFilePath(const wchar_t* file_name);
 // Something (a file or a folder) is there under the path.
 bool PathTaken(const CString& path);
