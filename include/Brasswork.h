@@ -43,7 +43,11 @@ uiCmdAccessState AlwaysAccess(uiCmdAccessMode access_mode);
 // ---- settings ---------------------------------------------------------
 // Settings file beside the plug-in file: <plug-in folder>\BWconfig\<name>.
 CString ConfigFilePath(const wchar_t* file_name);
+// The registered text directory; empty when the toolkit can't tell it.
+CString TextDirPath();
 // Settings file under the registered text directory: <text dir>\BWconfig\<name>.
+// This and the paths beside the plug-in file are empty when the plug-in can't
+// learn its folder: no other folder's files are taken for its own.
 CString TextConfigFilePath(const wchar_t* file_name);
 // Something (a file or a folder) is there under the path.
 bool PathTaken(const CString& path);
@@ -57,6 +61,8 @@ CString SettingValue(const CString& file, const wchar_t* section, const wchar_t*
 void CommaListSplit(const CString& list, CStringArray& items);
 // A comma list: spaces removed, then split as CommaListSplit does.
 void SettingList(const CString& file, const wchar_t* section, const wchar_t* key, CStringArray& items);
+// Every settings write: the value is written as one line, cut at its first
+// line break (CR or LF).
 BOOL SettingWrite(const CString& file, const wchar_t* section, const wchar_t* key, const wchar_t* value);
 // The plain box of a save action whose writes did not all reach the file
 // (a read-only file, a folder the user may not write): one box a save.

@@ -220,6 +220,7 @@ void GroupFileEnsure(const wchar_t* file_name) {
     ProPath value = {0};
     if (ConfigOptionFirst(L"pro_group_dir", value) == PRO_TK_NO_ERROR) group_dir = value;
     CString shipped = PluginFolderPath(L"bwudf");
+    if (shipped.IsEmpty()) return;  // the plug-in's folder is unknown: no group file is taken from elsewhere
     if (group_dir.IsEmpty()) {
         ProConfigoptSet(L"pro_group_dir", shipped);
         return;

@@ -28,9 +28,8 @@ const char* const kDialog = "BwParams";
 // one file on a file system that ignores case.
 CString ParamsIniReadPath() { return TextConfigFilePath(L"BwParams.ini"); }
 CString ParamsIniWritePath() {
-    ProPath text_dir = {0};
-    ProToolkitApplTextPathGet(text_dir);
-    return CString(text_dir) + L"\\bwconfig\\BwParams.ini";
+    CString text_dir = TextDirPath();
+    return text_dir.IsEmpty() ? CString() : text_dir + L"\\bwconfig\\BwParams.ini";
 }
 
 // The first selected item's name, converted from the host's narrow text.

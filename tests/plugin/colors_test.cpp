@@ -142,7 +142,7 @@ TEST_P(Colors, BatchColorReadsThePaletteValueByItsPoints) {
 
 TEST_P(Colors, TheShippedPaletteHas217Colours) {
     Host h(GetParam());
-    std::string text = h.read("plugin/text/BWconfig/BwUGColor.ini");
+    std::string text = bwtest::Utf16FileText(h.read("plugin/text/BWconfig/BwUGColor.ini"));
     for (int i = 0; i < 217; ++i)
         EXPECT_NE(text.find("[" + std::to_string(i) + "]\r\nvalue="), std::string::npos) << i;
     EXPECT_EQ(text.find("[217]"), std::string::npos);

@@ -129,6 +129,7 @@ struct Restore {
     const char* name;
     unsigned codepage;  // ANSI code page of both runs
     Hold hold;          // how Brasswork.ini is held at the second start
+    unsigned read_codepage = 0;  // of the second run, when the system was set otherwise in between
 };
 
 class LastDirRestore : public ::testing::TestWithParam<std::tuple<std::string, Restore>> {};
@@ -142,8 +143,12 @@ TEST_P(LastDirRestore, ChineseDirectoryComesBack) {
     h.options.workdir = h.root + "/" + kChineseDir;
     ASSERT_EQ(h.play("click OK\n").status, 0);
 
+    // Written in the Chinese page whatever the system's.
+    EXPECT_EQ(h.read("plugin/BWconfig/Brasswork.ini"),
+              winsim::to_codepage(sim::wide(WindowsDir(h, kChineseDir)), 936));
     SetLastDir(h, "1");
     h.options.workdir = h.workdir;
+    if (c.read_codepage) h.options.codepage = c.read_codepage;
     std::string saved = h.plugin_dir + "/BWconfig/Brasswork.ini";
     std::string trail = "click OK\n";
     if (c.hold == Hold::ReadOnly)
@@ -185,6 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
     Builds, LastDirRestore,
     ::testing::Combine(::testing::ValuesIn(bwtest::deliverables()),
                        ::testing::Values(Restore{"ANSI code page 1252", 1252, Hold::None},
+                                         Restore{"UTF-8 system (65001)", 65001, Hold::None},
+                                         Restore{"written on 936, read after UTF-8 was set", 936, Hold::None, 65001},
+                                         Restore{"written on 65001, read on 1252", 65001, Hold::None, 1252},
                                          Restore{"file read-only", 936, Hold::ReadOnly},
                                          Restore{"file held open by another program", 936, Hold::Locked})));
 

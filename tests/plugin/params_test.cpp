@@ -239,8 +239,8 @@ TEST_P(Params, SettingsAreSavedByEveryButtonAndLoadedAtOpening) {
     EXPECT_EQ(r.starting("CheckButton BwOutlineOrder").back(), "CheckButton BwOutlineOrder on");
     EXPECT_EQ(r.starting("OptionMenu BwOutlineNum").back(), "OptionMenu BwOutlineNum selected \"3\"");
     EXPECT_TRUE(r.starting("leak").empty()) << r.text();
-    // One section a setting, in the order they are written, in the system's code page.
-    EXPECT_EQ(sim::utf8(winsim::from_codepage(h.read("plugin/text/BWconfig/BwParams.ini"), 936)),
+    // One section a setting, in the order they are written; the shipped file keeps its encoding.
+    EXPECT_EQ(bwtest::Utf16FileText(h.read("plugin/text/BWconfig/BwParams.ini")),
               "[InputKeyWords]\r\ncontent=a, b\r\n[BwOutlineOrder]\r\ncontent=1\r\n[BwOutlineNum]\r\ncontent=3\r\n"
               "[outlinePname]\r\ncontent=外形 尺寸\r\n[shSizePname]\r\ncontent=TF\r\n");
 }

@@ -1,5 +1,7 @@
 #include "bwtest.h"
 
+#include "winsim.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -50,6 +52,11 @@ std::vector<std::string> Session::table_rows(const std::string& table) const {
 
 std::vector<std::string> deliverables() { return {"5.0C9", "5.0C3"}; }
 
+std::string Utf16FileText(const std::string& bytes) {
+    if (bytes.rfind("\xFF\xFE", 0) != 0) return "(not UTF-16LE with a byte-order mark)";
+    return sim::utf8(winsim::from_utf16le(bytes.substr(2)));
+}
+
 std::string CommandOutput(const std::string& command, int* status) {
     if (status) *status = -1;
     FILE* p = popen((command + " 2>&1").c_str(), "r");
@@ -74,10 +81,10 @@ Host::Host(const std::string& d) : deliverable(d) {
     fs::copy(std::string(BW_BUILD_DIR) + "/plugins/Brasswork" + d, plugin_dir, fs::copy_options::recursive);
     // Settings as shipped: the build's folder may hold those of an earlier run.
     fs::remove_all(plugin_dir + "/BWconfig");
-    fs::copy(std::string(BW_SOURCE_DIR) + "/plugin_files/BWconfig", plugin_dir + "/BWconfig",
+    fs::copy(std::string(BW_BUILD_DIR) + "/shipped/plugin_files/BWconfig", plugin_dir + "/BWconfig",
              fs::copy_options::recursive);
     fs::remove_all(plugin_dir + "/text");
-    fs::copy(std::string(BW_SOURCE_DIR) + "/text", plugin_dir + "/text", fs::copy_options::recursive);
+    fs::copy(std::string(BW_BUILD_DIR) + "/shipped/text", plugin_dir + "/text", fs::copy_options::recursive);
     fs::create_directories(workdir);
     fs::create_directories(profile);
     options.registrations = {plugin_dir + "/protk.dat"};

@@ -50,6 +50,10 @@ public:
 
 std::vector<std::string> deliverables();  // both builds
 
+// The text of a UTF-16LE file with its byte-order mark (the shipped settings
+// files), as UTF-8; "(not UTF-16LE with a byte-order mark)" for other bytes.
+std::string Utf16FileText(const std::string& bytes);
+
 // What a shell command prints, standard error included; its exit status in
 // *status when asked (-1 when it could not run or did not exit).
 std::string CommandOutput(const std::string& command, int* status = nullptr);

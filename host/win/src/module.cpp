@@ -79,7 +79,11 @@ BOOL GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module) {
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR file_name, DWORD size) {
     DWORD status;
     if (winsim::injected_failure("GetModuleFileNameW", &status)) return 0;
-    if (!file_name || size == 0) return 0;
+    if (!file_name) return 0;
+    if (size == 0) {
+        winsim::set_last_error(122);  // ERROR_INSUFFICIENT_BUFFER: not even the terminator fits
+        return 0;
+    }
     std::string path = module_path(module);
     if (path.empty()) {
         winsim::set_last_error(126);
@@ -87,7 +91,8 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR file_name, DWORD size) {
     }
     std::wstring w = winsim::to_windows(path);
     if (w.size() >= size) {
-        // Cut to the buffer, terminated, as Windows does.
+        // Cut to the buffer, terminated, as Windows does: the answer is the
+        // buffer's size, which a caller takes for "grow and ask again".
         std::wmemcpy(file_name, w.c_str(), size - 1);
         file_name[size - 1] = 0;
         winsim::set_last_error(122);  // ERROR_INSUFFICIENT_BUFFER
