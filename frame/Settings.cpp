@@ -73,6 +73,8 @@ CString TextConfigFilePath(const wchar_t* file_name) {
 
 CString SettingRead(const CString& file, const wchar_t* section, const wchar_t* key) {
     WCHAR value[255] = {0};
+    // No folder, no file: a bare name would be looked up in the Windows folder.
+    if (file.IsEmpty()) return CString();
     GetPrivateProfileStringW(section, key, L"", value, 255, file);
     return CString(value);
 }
@@ -106,6 +108,7 @@ void SettingList(const CString& file, const wchar_t* section, const wchar_t* key
 BOOL SettingWrite(const CString& file, const wchar_t* section, const wchar_t* key, const wchar_t* value) {
     // A value is one line of the file: what follows a line break would be
     // read back as sections and keys of its own.
+    if (file.IsEmpty()) return FALSE;
     if (!value) return WritePrivateProfileStringW(section, key, NULL, file);
     CString line(value, static_cast<int>(wcscspn(value, L"\r\n")));
     return WritePrivateProfileStringW(section, key, line, file);
