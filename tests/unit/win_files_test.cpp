@@ -298,12 +298,10 @@ TEST_F(FileTest, InjectedFailures) {
 
 
 // A name is found without regard to case and answered as the folder spells
-// it; patterns list the matching names in the order of their upper case.
+// it; patterns are not modelled and are refused.
 TEST_F(FileTest, FindAnswersNamesAsTheFolderSpellsThem) {
     write_bytes(at("DWG/Normal_G6.DWG"), "user's");
     write_bytes(at("DWG/b.dwg"), "12345");
-    write_bytes(at("DWG/a.pdf"), "");
-    write_bytes(at("DWG/README"), "");
     std::filesystem::create_directories(at("DWG/sub"));
     WIN32_FIND_DATAW found;
     HANDLE h = FindFirstFileW(win("dwg\\normal_g6.dwg").c_str(), &found);
@@ -317,25 +315,6 @@ TEST_F(FileTest, FindAnswersNamesAsTheFolderSpellsThem) {
     EXPECT_FALSE(FindClose(h));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 
-    struct Case {
-        const char* pattern;
-        std::vector<std::wstring> names;
-    } cases[] = {
-        {"DWG\\*.dwg", {L"b.dwg", L"Normal_G6.DWG"}},
-        {"DWG\\?.dwg", {L"b.dwg"}},
-        {"DWG\\*.*", {L".", L"..", L"a.pdf", L"b.dwg", L"Normal_G6.DWG", L"README", L"sub"}},
-        {"DWG\\readme.*", {L"README"}},  // ".*" also finds a name without an extension
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pattern);
-        std::vector<std::wstring> names;
-        h = FindFirstFileW(win(c.pattern).c_str(), &found);
-        ASSERT_NE(h, INVALID_HANDLE_VALUE);
-        do names.push_back(found.cFileName);
-        while (FindNextFileW(h, &found));
-        EXPECT_TRUE(FindClose(h));
-        EXPECT_EQ(names, c.names);
-    }
     h = FindFirstFileW(win("DWG\\sub").c_str(), &found);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_EQ(found.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
@@ -346,7 +325,8 @@ TEST_F(FileTest, FindAnswersNamesAsTheFolderSpellsThem) {
         DWORD error;
     } misses[] = {
         {"DWG\\none.dwg", ERROR_FILE_NOT_FOUND},
-        {"DWG\\*.stp", ERROR_FILE_NOT_FOUND},
+        {"DWG\\*.dwg", ERROR_INVALID_PARAMETER},
+        {"DWG\\?.dwg", ERROR_INVALID_PARAMETER},
         {"none\\a.dwg", ERROR_PATH_NOT_FOUND},
         {"DWG\\A:B.dwg", ERROR_INVALID_NAME},
         {"DWG\\", ERROR_FILE_NOT_FOUND},

@@ -1,19 +1,18 @@
-// Finding files (FindFirstFileW, FindNextFileW, FindClose): the names as the
-// folder spells them, which is how a program learns the letter case of a
-// file that a case-blind lookup found.
+// Finding a file (FindFirstFileW, FindNextFileW, FindClose): its name as the
+// folder spells it, which is how a program learns the letter case of a file
+// that a case-blind lookup found.
 #include "winsim.h"
 
 #include <sim/host.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace winsim {
 namespace {
@@ -39,36 +38,6 @@ template <typename R>
 R fail(R answer, DWORD error) {
     set_last_error(error);
     return answer;
-}
-
-// "*" any run of characters, "?" one character, letters without regard to
-// case.
-bool glob(const std::wstring& p, const std::wstring& n) {
-    size_t pi = 0, ni = 0, star = std::wstring::npos, mark = 0;
-    while (ni < n.size()) {
-        if (pi < p.size() && p[pi] == L'*') {
-            star = pi++;
-            mark = ni;
-        } else if (pi < p.size() && (p[pi] == L'?' || upper(p[pi]) == upper(n[ni]))) {
-            ++pi;
-            ++ni;
-        } else if (star != std::wstring::npos) {
-            pi = star + 1;
-            ni = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (pi < p.size() && p[pi] == L'*') ++pi;
-    return pi == p.size();
-}
-
-// As Windows: a pattern ending in ".*" also finds names without that
-// ending, so "*.*" finds every name.
-bool pattern_matches(const std::wstring& pattern, const std::wstring& name) {
-    if (glob(pattern, name)) return true;
-    size_t n = pattern.size();
-    return n >= 2 && pattern[n - 2] == L'.' && pattern[n - 1] == L'*' && glob(pattern.substr(0, n - 2), name);
 }
 
 FILETIME file_time(const timespec& t) {
@@ -100,6 +69,9 @@ bool invalid_in_name(wchar_t c) {
     return c < 0x20 || c == L'<' || c == L'>' || c == L':' || c == L'"' || c == L'|';
 }
 
+// Patterns are not modelled: the plug-in looks up one name at a time.
+bool pattern_char(wchar_t c) { return c == L'*' || c == L'?'; }
+
 }  // namespace
 }  // namespace winsim
 
@@ -123,42 +95,25 @@ HANDLE FindFirstFileW(LPCWSTR file_name, LPWIN32_FIND_DATAW found) {
         if (pattern.empty()) return fail(INVALID_HANDLE_VALUE, ERROR_FILE_NOT_FOUND);
         for (wchar_t c : pattern)
             if (invalid_in_name(c)) return fail(INVALID_HANDLE_VALUE, ERROR_INVALID_NAME);
+        for (wchar_t c : pattern)
+            if (pattern_char(c)) return fail(INVALID_HANDLE_VALUE, ERROR_INVALID_PARAMETER);
         DWORD err = ERROR_SUCCESS;
         std::string dir = to_linux(folder, &err);
         if (dir.empty()) return fail(INVALID_HANDLE_VALUE, err);
         struct stat st;
         if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return fail(INVALID_HANDLE_VALUE, ERROR_PATH_NOT_FOUND);
 
+        // The exact spelling when the folder has it, else the one that differs in case only.
         auto search = std::make_unique<Search>();
         WIN32_FIND_DATAW e;
-        if (pattern.find_first_of(L"*?") == std::wstring::npos) {
-            // One name: the exact spelling when the folder has it, else the one that differs in case only.
-            std::string name = sim::utf8(pattern);
-            struct stat exact;
-            std::optional<std::string> spelled;
-            if (lstat((dir + "/" + name).c_str(), &exact) == 0)
-                spelled = name;
-            else
-                spelled = folder_entry(dir, name);
-            if (spelled && entry(dir, *spelled, e)) search->entries.push_back(e);
-        } else {
-            DIR* d = opendir(dir.c_str());
-            if (!d) return fail(INVALID_HANDLE_VALUE, error_from_errno(errno, dir));
-            std::vector<std::string> names;
-            while (dirent* x = readdir(d)) {
-                std::string name = x->d_name;
-                if (dir == "/" && (name == "." || name == "..")) continue;  // a root has neither
-                if (pattern_matches(pattern, sim::wide(name))) names.push_back(name);
-            }
-            closedir(d);
-            // In the order of the names' upper case, as NTFS keeps them.
-            std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-                std::wstring fa = folded_name(a), fb = folded_name(b);
-                return fa != fb ? fa < fb : a < b;
-            });
-            for (const std::string& name : names)
-                if (entry(dir, name, e)) search->entries.push_back(e);
-        }
+        std::string name = sim::utf8(pattern);
+        struct stat exact;
+        std::optional<std::string> spelled;
+        if (lstat((dir + "/" + name).c_str(), &exact) == 0)
+            spelled = name;
+        else
+            spelled = folder_entry(dir, name);
+        if (spelled && entry(dir, *spelled, e)) search->entries.push_back(e);
         if (search->entries.empty()) return fail(INVALID_HANDLE_VALUE, ERROR_FILE_NOT_FOUND);
         *found = search->entries[0];
         search->next = 1;
