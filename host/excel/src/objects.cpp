@@ -1042,11 +1042,9 @@ protected:
     }
 };
 
-// A file in the working directory is shown by its name, others by their Windows path.
 std::string shown_path(const std::string& linux_path) {
-    std::string dir = linux_path.substr(0, linux_path.find_last_of('/'));
-    if (dir == sim::workdir()) return sim::esc(linux_path.substr(dir.size() + 1));
-    return sim::esc(winsim::to_windows(linux_path));
+    size_t slash = linux_path.find_last_of('/');
+    return sim::shown_path(linux_path.substr(0, slash), linux_path.substr(slash + 1));
 }
 
 class WorkbookObject : public BookObject {

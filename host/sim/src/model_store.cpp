@@ -341,11 +341,6 @@ const DirIndex& indexed_dir(const std::string& dir) {
     return k.index;
 }
 
-std::string shown_path(const std::string& dir, const std::string& file) {
-    if (dir == workdir()) return esc(file);
-    return esc(winsim::to_windows(dir + "/" + file));
-}
-
 std::string file_key(const std::wstring& name, int type) { return lower(utf8(name)) + "." + extension_of(type); }
 
 // One top-level retrieve: each folder is listed once and each missing model

@@ -35,6 +35,11 @@ SessionState& state() {
 
 const std::string& workdir() { return state().workdir; }
 
+std::string shown_path(const std::string& dir, const std::string& file) {
+    if (dir == workdir()) return esc(file);
+    return esc(winsim::to_windows(dir + "/" + file));
+}
+
 bool change_workdir(const std::string& path) {
     std::error_code ec;
     auto abs = std::filesystem::absolute(path, ec);

@@ -19,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string shown_path(const std::string& dir, const std::string& file) {
-    if (dir == sim::workdir()) return sim::esc(file);
-    return sim::esc(winsim::to_windows(dir + "/" + file));
-}
-
 ProError backup_model(ProMdl model, const wchar_t* target) {
     sim::Model* m = sim::model_of(model);
     if (!m || !target || !sim::extension_of(m->type)[0]) return PRO_TK_BAD_INPUTS;
@@ -47,10 +42,10 @@ ProError backup_model(ProMdl model, const wchar_t* target) {
     out << text;
     out.close();
     if (!out) {
-        sim::say("file not written " + shown_path(dir, file));
+        sim::say("file not written " + sim::shown_path(dir, file));
         return PRO_TK_CANT_WRITE;
     }
-    sim::say("file written " + shown_path(dir, file));
+    sim::say("file written " + sim::shown_path(dir, file));
     return PRO_TK_NO_ERROR;
 }
 

@@ -14,16 +14,10 @@
 #include "sim/host.h"
 #include "sim/model.h"
 #include "sim/session.h"
-#include "winsim.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string shown_path(const std::string& dir, const std::string& file) {
-    if (dir == sim::workdir()) return sim::esc(file);
-    return sim::esc(winsim::to_windows(dir + "/" + file));
-}
 
 // Files of one model in a folder, in version order: the name as on disk and
 // what follows "name.ext" in it (".3", or nothing for a file without version).
@@ -68,7 +62,7 @@ ProError rename_model(ProMdl model, const wchar_t* new_name) {
                     std::error_code back;
                     fs::rename(dir + "/" + it->second, dir + "/" + it->first, back);
                 }
-                sim::say("file not renamed " + shown_path(dir, file) + ": " + ec.message());
+                sim::say("file not renamed " + sim::shown_path(dir, file) + ": " + ec.message());
                 return PRO_TK_GENERAL_ERROR;
             }
             done.emplace_back(file, target);
@@ -88,7 +82,8 @@ ProError rename_model(ProMdl model, const wchar_t* new_name) {
     sim::drawings_follow_rename(sim::utf8(old_shown), sim::utf8(m->display_name()));
     m->modified = true;
     sim::say("model " + sim::utf8(old_shown) + " renamed " + sim::utf8(m->display_name()));
-    for (auto& [from, to] : done) sim::say("file renamed " + shown_path(dir, from) + " " + shown_path(dir, to));
+    for (auto& [from, to] : done)
+        sim::say("file renamed " + sim::shown_path(dir, from) + " " + sim::shown_path(dir, to));
     return PRO_TK_NO_ERROR;
 }
 

@@ -11,6 +11,9 @@ namespace sim {
 // the process's current directory.
 const std::string& workdir();
 bool change_workdir(const std::string& linux_path);
+// A file as the transcript names it: by its name in the working directory,
+// by its Windows path elsewhere; escaped, so the name never breaks its line.
+std::string shown_path(const std::string& dir, const std::string& file);
 
 // Configuration options: name (lower case) -> values, in the order given.
 std::map<std::string, std::vector<std::wstring>>& config_options();
