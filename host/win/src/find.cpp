@@ -17,10 +17,9 @@
 namespace winsim {
 namespace {
 
-struct Search {
-    std::vector<WIN32_FIND_DATAW> entries;
-    size_t next = 0;
-};
+// A search finds one name at most (no patterns): FindNextFileW has nothing
+// more to give, so a search is only its handle.
+struct Search {};
 
 std::mutex g_mutex;
 std::map<HANDLE, std::unique_ptr<Search>> g_searches;
@@ -104,8 +103,6 @@ HANDLE FindFirstFileW(LPCWSTR file_name, LPWIN32_FIND_DATAW found) {
         if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return fail(INVALID_HANDLE_VALUE, ERROR_PATH_NOT_FOUND);
 
         // The exact spelling when the folder has it, else the one that differs in case only.
-        auto search = std::make_unique<Search>();
-        WIN32_FIND_DATAW e;
         std::string name = sim::utf8(pattern);
         struct stat exact;
         std::optional<std::string> spelled;
@@ -113,10 +110,8 @@ HANDLE FindFirstFileW(LPCWSTR file_name, LPWIN32_FIND_DATAW found) {
             spelled = name;
         else
             spelled = folder_entry(dir, name);
-        if (spelled && entry(dir, *spelled, e)) search->entries.push_back(e);
-        if (search->entries.empty()) return fail(INVALID_HANDLE_VALUE, ERROR_FILE_NOT_FOUND);
-        *found = search->entries[0];
-        search->next = 1;
+        if (!spelled || !entry(dir, *spelled, *found)) return fail(INVALID_HANDLE_VALUE, ERROR_FILE_NOT_FOUND);
+        auto search = std::make_unique<Search>();
         HANDLE h = search.get();
         {
             std::lock_guard<std::mutex> hold(g_mutex);
@@ -135,10 +130,7 @@ BOOL FindNextFileW(HANDLE handle, LPWIN32_FIND_DATAW found) {
     auto it = g_searches.find(handle);
     if (it == g_searches.end()) return fail(FALSE, ERROR_INVALID_HANDLE);
     if (!found) return fail(FALSE, ERROR_INVALID_PARAMETER);
-    Search& search = *it->second;
-    if (search.next >= search.entries.size()) return fail(FALSE, ERROR_NO_MORE_FILES);
-    *found = search.entries[search.next++];
-    return TRUE;
+    return fail(FALSE, ERROR_NO_MORE_FILES);
 }
 
 BOOL FindClose(HANDLE handle) {
