@@ -188,7 +188,7 @@ TEST_P(SettingsFiles, APluginFolderDeeperThanMaxPathUsesOnlyItsOwnFiles) {
             std::string all;
             for (const std::string& f : above)
                 for (const char* rel : {"/BWconfig/BwConfig.ini", "/BWconfig/Brasswork.ini"})
-                    all += bwtest::CommandOutput("cat '" + f + rel + "'") + "|";
+                    all += h.read(f.substr(h.root.size() + 1) + rel) + "|";
             return all;
         };
         const std::string before = snapshot();
