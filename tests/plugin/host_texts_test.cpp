@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bwtest.h"
+#include "winsim.h"
 
 using bwtest::Host;
 using bwtest::Session;
@@ -15,11 +16,7 @@ namespace {
 
 const char* const kBom = "\xEF\xBB\xBF";
 
-std::string Windows(const std::string& linux_path) {
-    std::string w = "Z:" + linux_path;
-    std::replace(w.begin(), w.end(), '/', '\\');
-    return w;
-}
+std::string Windows(const std::string& linux_path) { return sim::utf8(winsim::to_windows(linux_path)); }
 
 // Lines holding a control character other than a tab: each would be read as
 // more than one line, or not as written.
