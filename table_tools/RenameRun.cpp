@@ -57,7 +57,6 @@ void RenameRowRead(const char* row, int k, RenameRow& r) {
     r.new_name.Remove(L' ');
 }
 
-
 // By the wide path: a name may hold a character the ANSI code page lacks
 // (a non-breaking space pasted from a workbook), and a narrowed path would
 // miss the file, which then holds the name against the rename.
