@@ -7,6 +7,7 @@
 #include <ProCore.h>
 #include <ProDrawingExport.h>
 #include <ProFeature.h>
+#include <ProFilesList.h>
 #include <ProMdl.h>
 #include <ProSolid.h>
 #include <ProSolidCreate.h>
@@ -120,9 +121,47 @@ BOOL RenameRowsClash(std::unordered_map<std::wstring, int>& taken, const RenameR
     return TRUE;
 }
 
-// FALSE, with the refusal composed in MessageText, when the row's new name
-// may not be used.
-BOOL RenameRowTest(const CString& workdir, const RenameRow& r) {
+// A drawing of that name in session, or its file in the working directory:
+// the host would refuse it to a drawing renamed there.
+BOOL DrawingNameTaken(const CString& name) {
+    ProMdl drawing = NULL;
+    if (ModelInSession(name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR) return TRUE;
+    struct Lists {
+        ProPath* files = NULL;
+        ProPath* folders = NULL;
+        ~Lists() {
+            if (files) ProArrayFree(reinterpret_cast<ProArray*>(&files));
+            if (folders) ProArrayFree(reinterpret_cast<ProArray*>(&folders));
+        }
+    } lists;
+    if (ProArrayAlloc(0, sizeof(ProPath), 1, reinterpret_cast<ProArray*>(&lists.files)) != PRO_TK_NO_ERROR ||
+        ProArrayAlloc(0, sizeof(ProPath), 1, reinterpret_cast<ProArray*>(&lists.folders)) != PRO_TK_NO_ERROR)
+        return FALSE;
+    int count = 0;
+    // Every drawing, compared by name: a name may hold what a pattern reads
+    // as a separator.
+    if (ProFilesList(NULL, L"*.drw", PRO_FILE_LIST_LATEST, &lists.files, &lists.folders) != PRO_TK_NO_ERROR ||
+        ProArraySizeGet(lists.files, &count) != PRO_TK_NO_ERROR)
+        return FALSE;
+    for (int i = 0; i < count; ++i) {
+        ProMdlName file_name = {0};
+        if (FileNameParse(lists.files[i], NULL, file_name, NULL) == PRO_TK_NO_ERROR && name.CompareNoCase(file_name) == 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+// Whether the row's model has a same-name drawing that its rename would move.
+BOOL RowMovesADrawing(const RenameRow& r) {
+    ProMdlType type = PRO_TYPE_INVALID;
+    ProMdl model = NULL, drawing = NULL;
+    return r.Typed(&type) && ModelRetrieve(r.old_name, type, &model) == PRO_TK_NO_ERROR && model &&
+           ModelRetrieve(r.old_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR && drawing;
+}
+
+// FALSE, with the refusal composed in MessageText, when the new name of row
+// k may not be used.
+BOOL RenameRowTest(const CString& workdir, const RenameRow& r, int k) {
     if (r.new_name.GetLength() > kNameMax) {
         MessageText = L"无法执行重命名操作！\n新名称“" + r.new_name + L"”长度大于32位，名称无效，请修改后再操作";
         return FALSE;
@@ -136,6 +175,12 @@ BOOL RenameRowTest(const CString& workdir, const RenameRow& r) {
     }
     if (!TrialPartPasses(workdir, r.new_name)) {
         MessageText = L"无法执行重命名操作！\n新名称“" + r.new_name + L"”非法，请修改后再试！";
+        return FALSE;
+    }
+    // The drawing would stop half way through the run, its model renamed.
+    if (DrawingNameTaken(r.new_name) && RowMovesADrawing(r)) {
+        MessageText.Format(L"无法执行重命名操作！\n第%d行：工程图“%s”在当前会话或工作目录中已存在，请修改后再试！", k,
+                           r.new_name.GetString());
         return FALSE;
     }
     return TRUE;
@@ -282,7 +327,7 @@ void RenameStartAction(char*, char*, ProAppData) {
         RenameRow r;
         RenameRowRead(rows.names[i], i + 1, r);
         BOOL renames = r.new_name.GetLength() <= kNameMax && !r.new_name.IsEmpty() && r.new_name != r.old_name;
-        if ((renames && RenameRowsClash(taken, r, i + 1)) || !RenameRowTest(workdir, r)) {
+        if ((renames && RenameRowsClash(taken, r, i + 1)) || !RenameRowTest(workdir, r, i + 1)) {
             ProductMessageBox(MessageText);
             ProConfigoptSet(L"override_store_back", restore);
             return;
