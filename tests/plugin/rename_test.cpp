@@ -486,6 +486,26 @@ TEST_P(Rename, TheFilesARunWritesNameTheNewNames) {
     NoLeak(next);
 }
 
+// A save that fails is named by its own row, also when the row waited for
+// later rows; the others are renamed and saved.
+TEST_P(Rename, ASaveThatFailsIsNamedByItsRow) {
+    Host h(GetParam());
+    h.write("work/pump.asm.1", Asm({"motor_mount.asm", "bolt.prt"}));
+    h.write("work/motor_mount.asm.1", Asm({"bolt.prt"}));
+    h.write("work/bolt.prt.1", "{}");
+    // The motor mount's next version cannot be written: a folder holds its name.
+    h.write("work/mm_b.asm.2/note.txt", "");
+    Session r = Play(h, "option override_store_back no\nopen pump.asm\npress BwRename\ncell mdl_list 1 new_name PUMP_B\n"
+                        "cell mdl_list 2 new_name MM_B\ncell mdl_list 3 new_name BOLT_B\nclick StartRename\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("model BOLT.PRT renamed BOLT_B.PRT")) << r.text();
+    EXPECT_TRUE(h.exists("work/pump_b.asm.2") && h.exists("work/bolt_b.prt.2")) << r.text();
+    EXPECT_EQ(r.starting("box "), Of({"box product \"批量重命名未完成！\\n“MOTOR_MOUNT”已重命名为“MM_B”，但无法保存\"" + kCaption}))
+        << r.text();
+    EXPECT_EQ(r.starting("option override_store_back").back(), "option override_store_back \"no\"");
+    NoLeak(r);
+}
+
 // A row whose drawing would follow its model onto a name a drawing already
 // has is refused before anything is renamed.
 TEST_P(Rename, ANewNameADrawingHoldsIsRefused) {
