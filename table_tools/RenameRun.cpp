@@ -333,9 +333,9 @@ void RenameStartAction(char*, char*, ProAppData) {
             return;
         }
     }
-    // Every row's model and drawing are found before the first rename: a
-    // name that an earlier row gives away or takes must not make a later
-    // row rename another model, nor its drawing follow another model.
+    // Every row's model is found before the first rename: a name that an
+    // earlier row gives away or takes must not make a later row rename
+    // another model.
     std::vector<RenamePlan> plans;
     std::set<ProMdl> claimed;
     CString too_long;
@@ -354,29 +354,29 @@ void RenameStartAction(char*, char*, ProAppData) {
         BOOL found = p.r.Typed(&type) && ModelRetrieve(p.r.old_name, type, &model) == PRO_TK_NO_ERROR && model;
         if (p.r.new_name.IsEmpty() || p.r.new_name == p.r.old_name) continue;
         // A model is renamed by its first row only.
-        if (!found || !claimed.insert(model).second) {
-            p.missing = TRUE;
-            plans.push_back(p);
-            continue;
-        }
-        p.model = model;
-        ProMdl drawing = NULL;
-        if (ModelRetrieve(p.r.old_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR && drawing &&
-            claimed.insert(drawing).second)
-            p.drawing = drawing;
+        if (!found || !claimed.insert(model).second) p.missing = TRUE;
+        else p.model = model;
         plans.push_back(p);
     }
     // Only a row that a later row follows can have to wait for it.
     size_t last_renaming = 0;
     for (size_t i = 0; i < plans.size(); ++i)
         if (plans[i].model) last_renaming = i;
-    for (size_t i = 0; i < last_renaming; ++i)
-        if (plans[i].model) PlanNamesCollect(plans[i]);
 
     BOOL stopped = FALSE;
     for (size_t i = 0; i < plans.size() && !stopped; ++i) {
         RenamePlan& p = plans[i];
         if (!p.model) continue;
+        // The same-name drawing is looked for at the row's turn, as the
+        // transcript always showed it. The name can have come to a drawing
+        // during the run only by an earlier row's rename, and such a drawing
+        // is not this model's: what is found is what had the name when the
+        // run began.
+        ProMdl drawing = NULL;
+        if (ModelRetrieve(p.r.old_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR && drawing &&
+            claimed.insert(drawing).second)
+            p.drawing = drawing;
+        if (i < last_renaming) PlanNamesCollect(p);
         stopped = !RenamePlanRename(p) || p.drawing_refused;
         if (!RenamePlansSave(plans, i, stopped)) stopped = TRUE;
         if (stopped) stop_row = p.k;

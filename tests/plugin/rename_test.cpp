@@ -2,6 +2,7 @@
 // the host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -433,6 +434,14 @@ TEST_P(Rename, ARowRenamesTheModelItNamedWhenTheRunBegan) {
             << r.text();
         // The part keeps its drawing; the assembly had none and gets none.
         EXPECT_TRUE(r.has("drawing Q.DRW models Q.PRT current-sheet 1")) << r.text();
+        // Rows that share no model are saved row by row, as ever.
+        auto from = std::find(r.lines.begin(), r.lines.end(), "model P.PRT renamed Q.PRT");
+        EXPECT_EQ(std::vector<std::string>(from, std::find(from, r.lines.end(), kDone)),
+                  Of({"model P.PRT renamed Q.PRT", "file renamed p.prt.1 q.prt.1", "model P.DRW renamed Q.DRW",
+                      "file renamed p.drw.1 q.drw.1", "file written q.drw.2", "file written q.prt.2",
+                      "model Q.ASM renamed R.ASM", "file renamed q.asm.1 r.asm.1", "file written r.asm.2",
+                      "option override_store_back \"no\""}))
+            << r.text();
         EXPECT_EQ(nlohmann::json::parse(h.read("work/q.drw.2"))["models"], nlohmann::json::parse(R"(["Q.PRT"])"));
         EXPECT_FALSE(h.exists("work/r.drw.1") || h.exists("work/r.drw.2"));
         EXPECT_EQ(r.starting("box "), Of({kDone})) << r.text();
