@@ -1,7 +1,7 @@
 // The batch rename of the rename table: every new name is tested first, and
-// nothing is renamed unless all of them pass; then every row's model and
-// same-name drawing are found, renamed row by row, and saved once nothing
-// they name is still to be renamed.
+// nothing is renamed unless all of them pass; then every row's model is
+// found, and row by row the model and its same-name drawing are renamed and
+// saved once nothing they name is still to be renamed.
 #include <ProArray.h>
 #include <ProAsmcomp.h>
 #include <ProCore.h>
@@ -186,9 +186,8 @@ BOOL RenameRowTest(const CString& workdir, const RenameRow& r, int k) {
     return TRUE;
 }
 
-// A row of the rename pass as the run found it before its first rename: the
-// model and same-name drawing it renames, whatever names other rows give
-// them later in the run.
+// A row of the rename pass: the model it named when the run began, whatever
+// names other rows give away or take later in the run, and its drawing.
 struct RenamePlan {
     RenameRow r;
     int k = 0;               // position, from 1
