@@ -32,6 +32,9 @@ ProError ConfigOptionGet(const wchar_t* option, ProPath value) { return ProConfi
 ProError ModelRetrieve(const wchar_t* name, ProMdlType type, ProMdl* model) {
     return ProMdlnameRetrieve(name, type, model);
 }
+ProError ModelInSession(const wchar_t* name, ProMdlType type, ProMdl* model) {
+    return ProMdlnameInit(name, type, model);
+}
 ProError ModelLoad(const wchar_t* path, ProMdlType type, ProMdl* model) {
     return ProMdlFiletypeLoad(path, type, PRO_B_FALSE, model);
 }
@@ -103,6 +106,9 @@ ProError ConfigOptionGet(const wchar_t* option, ProPath value) { return ProConfi
 
 ProError ModelRetrieve(const wchar_t* name, ProMdlType type, ProMdl* model) {
     return ProMdlRetrieve(name, type, model);
+}
+ProError ModelInSession(const wchar_t* name, ProMdlType type, ProMdl* model) {
+    return ProMdlInit(name, type, model);
 }
 ProError ModelLoad(const wchar_t* path, ProMdlType type, ProMdl* model) {
     return ProMdlLoad(path, type, PRO_B_FALSE, model);

@@ -22,6 +22,8 @@ ProError ConfigOptionGet(const wchar_t* option, ProPath value);
 // ---- models
 // Model of that name and type, retrieved (or found in session) by the host.
 ProError ModelRetrieve(const wchar_t* name, ProMdlType type, ProMdl* model);
+// Model of that name and type in session, not retrieved; -4 when none.
+ProError ModelInSession(const wchar_t* name, ProMdlType type, ProMdl* model);
 // Whether the host finds a model of that name and type (retrieving it).
 ProError ModelLookup(const wchar_t* name, ProMdlType type);
 // A model loaded from a full file path, without asking about representations.

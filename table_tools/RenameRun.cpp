@@ -1,13 +1,22 @@
 // The batch rename of the rename table: every new name is tested first, and
-// nothing is renamed unless all of them pass; then row by row the model and
-// its same-name drawing are renamed and saved.
+// nothing is renamed unless all of them pass; then every row's model is
+// found, and row by row the model and its same-name drawing are renamed and
+// saved once nothing they name is still to be renamed.
+#include <ProArray.h>
+#include <ProAsmcomp.h>
 #include <ProCore.h>
+#include <ProDrawingExport.h>
+#include <ProFeature.h>
+#include <ProFilesList.h>
 #include <ProMdl.h>
+#include <ProSolid.h>
 #include <ProSolidCreate.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Brasswork.h"
 #include "BwLevel.h"
@@ -112,9 +121,47 @@ BOOL RenameRowsClash(std::unordered_map<std::wstring, int>& taken, const RenameR
     return TRUE;
 }
 
-// FALSE, with the refusal composed in MessageText, when the row's new name
-// may not be used.
-BOOL RenameRowTest(const CString& workdir, const RenameRow& r) {
+// A drawing of that name in session, or its file in the working directory:
+// the host would refuse it to a drawing renamed there.
+BOOL DrawingNameTaken(const CString& name) {
+    ProMdl drawing = NULL;
+    if (ModelInSession(name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR) return TRUE;
+    struct Lists {
+        ProPath* files = NULL;
+        ProPath* folders = NULL;
+        ~Lists() {
+            if (files) ProArrayFree(reinterpret_cast<ProArray*>(&files));
+            if (folders) ProArrayFree(reinterpret_cast<ProArray*>(&folders));
+        }
+    } lists;
+    if (ProArrayAlloc(0, sizeof(ProPath), 1, reinterpret_cast<ProArray*>(&lists.files)) != PRO_TK_NO_ERROR ||
+        ProArrayAlloc(0, sizeof(ProPath), 1, reinterpret_cast<ProArray*>(&lists.folders)) != PRO_TK_NO_ERROR)
+        return FALSE;
+    int count = 0;
+    // Every drawing, compared by name: a name may hold what a pattern reads
+    // as a separator.
+    if (ProFilesList(NULL, L"*.drw", PRO_FILE_LIST_LATEST, &lists.files, &lists.folders) != PRO_TK_NO_ERROR ||
+        ProArraySizeGet(lists.files, &count) != PRO_TK_NO_ERROR)
+        return FALSE;
+    for (int i = 0; i < count; ++i) {
+        ProMdlName file_name = {0};
+        if (FileNameParse(lists.files[i], NULL, file_name, NULL) == PRO_TK_NO_ERROR && name.CompareNoCase(file_name) == 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+// Whether the row's model has a same-name drawing that its rename would move.
+BOOL RowMovesADrawing(const RenameRow& r) {
+    ProMdlType type = PRO_TYPE_INVALID;
+    ProMdl model = NULL, drawing = NULL;
+    return r.Typed(&type) && ModelRetrieve(r.old_name, type, &model) == PRO_TK_NO_ERROR && model &&
+           ModelRetrieve(r.old_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR && drawing;
+}
+
+// FALSE, with the refusal composed in MessageText, when the new name of row
+// k may not be used.
+BOOL RenameRowTest(const CString& workdir, const RenameRow& r, int k) {
     if (r.new_name.GetLength() > kNameMax) {
         MessageText = L"无法执行重命名操作！\n新名称“" + r.new_name + L"”长度大于32位，名称无效，请修改后再操作";
         return FALSE;
@@ -130,47 +177,111 @@ BOOL RenameRowTest(const CString& workdir, const RenameRow& r) {
         MessageText = L"无法执行重命名操作！\n新名称“" + r.new_name + L"”非法，请修改后再试！";
         return FALSE;
     }
+    // The drawing would stop half way through the run, its model renamed.
+    if (DrawingNameTaken(r.new_name) && RowMovesADrawing(r)) {
+        MessageText.Format(L"无法执行重命名操作！\n第%d行：工程图“%s”在当前会话或工作目录中已存在，请修改后再试！", k,
+                           r.new_name.GetString());
+        return FALSE;
+    }
     return TRUE;
 }
 
-// FALSE, with the report composed in MessageText, when the row's model or
-// drawing could not be renamed or saved. `missing` tells a row that was to
-// rename a model that cannot be had by its old name (renamed by an earlier
-// run, or neither in session nor on disk): it renames nothing, so that no
-// other model takes its new name, and the run names it at its end.
-BOOL RenameRowApply(const RenameRow& r, BOOL* missing) {
-    *missing = FALSE;
-    ProMdlType type = PRO_TYPE_INVALID;
+// A row of the rename pass: the model it named when the run began, whatever
+// names other rows give away or take later in the run, and its drawing.
+struct RenamePlan {
+    RenameRow r;
+    int k = 0;               // position, from 1
+    ProMdl model = NULL;     // NULL: the row renames nothing
+    ProMdl drawing = NULL;   // the drawing that follows the model, if any
+    BOOL missing = FALSE;    // renames nothing: its model is gone
+    std::set<ProMdl> names;  // models its files name: components of every level, the drawing's models
+    BOOL pending = FALSE;    // renamed, not yet saved
+    BOOL drawing_refused = FALSE;
+    CString failure;         // the row's box when it could not be renamed or saved
+};
+
+ProError ComponentTypeFilter(ProFeature* feature, ProAppData) {
+    ProFeattype type;
+    if (ProFeatureTypeGet(feature, &type) != PRO_TK_NO_ERROR || type != PRO_FEAT_COMPONENT) return PRO_TK_CONTINUE;
+    return PRO_TK_NO_ERROR;
+}
+
+// Every component's model, whatever its status: a saved assembly names
+// them all.
+ProError ComponentModelCollect(ProFeature* feature, ProError, ProAppData data) {
+    std::set<ProMdl>* names = static_cast<std::set<ProMdl>*>(data);
     ProMdl model = NULL;
-    BOOL found = r.Typed(&type) && ModelRetrieve(r.old_name, type, &model) == PRO_TK_NO_ERROR && model;
-    if (r.new_name.IsEmpty() || r.new_name == r.old_name) return TRUE;
-    if (!found) {
-        *missing = TRUE;
-        return TRUE;
-    }
-    ProMdl drawing = NULL;
-    BOOL has_drawing = ModelRetrieve(r.old_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR && drawing;
-    // The drawing follows only a model that really took the new name.
-    if (ModelRename(model, r.new_name) != PRO_TK_NO_ERROR) {
-        MessageText = L"批量重命名未完成！\n“" + r.old_name + L"”无法重命名为“" + r.new_name + L"”";
+    ProMdlType type;
+    if (ProAsmcompMdlGet(feature, &model) != PRO_TK_NO_ERROR || !model) return PRO_TK_NO_ERROR;
+    if (names->insert(model).second && ProMdlTypeGet(model, &type) == PRO_TK_NO_ERROR && type == PRO_ASSEMBLY)
+        ProSolidFeatVisit(model, ComponentModelCollect, ComponentTypeFilter, data);
+    return PRO_TK_NO_ERROR;
+}
+
+void ModelNamesCollect(ProMdl model, std::set<ProMdl>& names) {
+    ProMdlType type;
+    if (ProMdlTypeGet(model, &type) == PRO_TK_NO_ERROR && type == PRO_ASSEMBLY)
+        ProSolidFeatVisit(model, ComponentModelCollect, ComponentTypeFilter, &names);
+}
+
+void PlanNamesCollect(RenamePlan& p) {
+    ModelNamesCollect(p.model, p.names);
+    if (!p.drawing) return;
+    ProSolid* solids = NULL;
+    int count = 0;
+    if (ProDrawingSolidsCollect(p.drawing, &solids) != PRO_TK_NO_ERROR || !solids) return;
+    if (ProArraySizeGet(solids, &count) != PRO_TK_NO_ERROR) count = 0;
+    for (int i = 0; i < count; ++i)
+        if (solids[i] && p.names.insert(solids[i]).second) ModelNamesCollect(solids[i], p.names);
+    ProArrayFree(reinterpret_cast<ProArray*>(&solids));
+}
+
+// Renames the row's model and then its drawing; FALSE, with the row's box,
+// when the model kept its name. The drawing follows only a model that really
+// took the new name.
+BOOL RenamePlanRename(RenamePlan& p) {
+    if (ModelRename(p.model, p.r.new_name) != PRO_TK_NO_ERROR) {
+        p.failure = L"批量重命名未完成！\n“" + p.r.old_name + L"”无法重命名为“" + p.r.new_name + L"”";
         return FALSE;
     }
-    BOOL drawing_renamed = TRUE, saved = TRUE;
-    if (has_drawing) {
-        drawing_renamed = ModelRename(drawing, r.new_name) == PRO_TK_NO_ERROR;
-        // Saved under whichever name it has, so that it names the renamed model.
-        if (ProMdlSave(drawing) != PRO_TK_NO_ERROR) saved = FALSE;
-    }
-    if (ProMdlSave(model) != PRO_TK_NO_ERROR) saved = FALSE;
-    if (!drawing_renamed) {
-        MessageText = L"批量重命名未完成！\n“" + r.old_name + L"”已重命名为“" + r.new_name + L"”，其工程图无法重命名";
-        return FALSE;
-    }
-    if (!saved) {
-        MessageText = L"批量重命名未完成！\n“" + r.old_name + L"”已重命名为“" + r.new_name + L"”，但无法保存";
-        return FALSE;
+    p.pending = TRUE;
+    if (p.drawing && ModelRename(p.drawing, p.r.new_name) != PRO_TK_NO_ERROR) {
+        p.drawing_refused = TRUE;
+        p.failure = L"批量重命名未完成！\n“" + p.r.old_name + L"”已重命名为“" + p.r.new_name + L"”，其工程图无法重命名";
     }
     return TRUE;
+}
+
+// Saves the drawing (under whichever name it has, so that it names the
+// renamed model), then the model; FALSE when a save failed.
+BOOL RenamePlanSave(RenamePlan& p) {
+    p.pending = FALSE;
+    BOOL saved = TRUE;
+    if (p.drawing && ProMdlSave(p.drawing) != PRO_TK_NO_ERROR) saved = FALSE;
+    if (ProMdlSave(p.model) != PRO_TK_NO_ERROR) saved = FALSE;
+    if (!saved && !p.drawing_refused)
+        p.failure = L"批量重命名未完成！\n“" + p.r.old_name + L"”已重命名为“" + p.r.new_name + L"”，但无法保存";
+    return saved;
+}
+
+// Saves every renamed row whose files name no model that a row after `done`
+// will still rename (all of them when `done` is the last); FALSE when a save
+// failed. A parent renamed before its components waits, so that its file
+// names their new names.
+BOOL RenamePlansSave(std::vector<RenamePlan>& plans, size_t done, BOOL last) {
+    std::set<ProMdl> to_come;
+    if (!last)
+        for (size_t i = done + 1; i < plans.size(); ++i)
+            if (plans[i].model) to_come.insert(plans[i].model);
+    BOOL saved = TRUE;
+    for (RenamePlan& p : plans) {
+        if (!p.pending) continue;
+        BOOL waits = FALSE;
+        for (ProMdl model : p.names)
+            if (to_come.count(model)) waits = TRUE;
+        if (!waits && !RenamePlanSave(p)) saved = FALSE;
+    }
+    return saved;
 }
 
 // The line of a row that renamed nothing because its model was not found.
@@ -191,7 +302,11 @@ void RenamePassEnd(const CString& restore, const CStringArray& missed) {
 
 void RenameStartAction(char*, char*, ProAppData) {
     ProPath workdir = {0};
-    ProDirectoryCurrentGet(workdir);
+    // Without it the trial files would be looked for at the drive's root.
+    if (ProDirectoryCurrentGet(workdir) != PRO_TK_NO_ERROR || !workdir[0]) {
+        AfxMessageBox(L"无法获取当前工作目录，操作已取消");
+        return;
+    }
     NameArray rows;
     ProUITableRownamesGet(kDialog, kTable, &rows.count, &rows.names);
     if (rows.count <= 0) {
@@ -211,31 +326,78 @@ void RenameStartAction(char*, char*, ProAppData) {
         RenameRow r;
         RenameRowRead(rows.names[i], i + 1, r);
         BOOL renames = r.new_name.GetLength() <= kNameMax && !r.new_name.IsEmpty() && r.new_name != r.old_name;
-        if ((renames && RenameRowsClash(taken, r, i + 1)) || !RenameRowTest(workdir, r)) {
+        if ((renames && RenameRowsClash(taken, r, i + 1)) || !RenameRowTest(workdir, r, i + 1)) {
             ProductMessageBox(MessageText);
             ProConfigoptSet(L"override_store_back", restore);
             return;
         }
     }
+    // Every row's model is found before the first rename: a name that an
+    // earlier row gives away or takes must not make a later row rename
+    // another model.
+    std::vector<RenamePlan> plans;
+    std::set<ProMdl> claimed;
+    CString too_long;
+    int stop_row = rows.count + 1;  // rows from here on were not reached
+    for (int i = 0; i < rows.count; ++i) {
+        RenamePlan p;
+        p.k = i + 1;
+        RenameRowRead(rows.names[i], p.k, p.r);
+        if (p.r.new_name.GetLength() > kNameMax) {
+            too_long = L"新名称“" + p.r.new_name + L"”长度大于32位，名称无效，请修改后再操作";
+            stop_row = p.k;
+            break;
+        }
+        ProMdlType type = PRO_TYPE_INVALID;
+        ProMdl model = NULL;
+        BOOL found = p.r.Typed(&type) && ModelRetrieve(p.r.old_name, type, &model) == PRO_TK_NO_ERROR && model;
+        if (p.r.new_name.IsEmpty() || p.r.new_name == p.r.old_name) continue;
+        // A model is renamed by its first row only.
+        if (!found || !claimed.insert(model).second) p.missing = TRUE;
+        else p.model = model;
+        plans.push_back(p);
+    }
+    // Only a row that a later row follows can have to wait for it.
+    size_t last_renaming = 0;
+    for (size_t i = 0; i < plans.size(); ++i)
+        if (plans[i].model) last_renaming = i;
+
+    BOOL stopped = FALSE;
+    for (size_t i = 0; i < plans.size() && !stopped; ++i) {
+        RenamePlan& p = plans[i];
+        if (!p.model) continue;
+        // The same-name drawing is looked for at the row's turn, as the
+        // transcript always showed it. The name can have come to a drawing
+        // during the run only by an earlier row's rename, and such a drawing
+        // is not this model's: what is found is what had the name when the
+        // run began.
+        ProMdl drawing = NULL;
+        if (ModelRetrieve(p.r.old_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR && drawing &&
+            claimed.insert(drawing).second)
+            p.drawing = drawing;
+        if (i < last_renaming) PlanNamesCollect(p);
+        stopped = !RenamePlanRename(p) || p.drawing_refused;
+        if (!RenamePlansSave(plans, i, stopped)) stopped = TRUE;
+        if (stopped) stop_row = p.k;
+    }
+    RenamePlansSave(plans, plans.size(), TRUE);
+
     // Rows whose model was not found: the run is not complete.
     CStringArray missed;
-    for (int i = 0; i < rows.count; ++i) {
-        RenameRow r;
-        RenameRowRead(rows.names[i], i + 1, r);
-        if (r.new_name.GetLength() > kNameMax) {
-            MessageText = L"新名称“" + r.new_name + L"”长度大于32位，名称无效，请修改后再操作";
+    BOOL failed = FALSE;
+    for (const RenamePlan& p : plans) {
+        if (p.missing && p.k < stop_row) missed.Add(RenameRowMissed(p.r, p.k));
+        if (!p.failure.IsEmpty()) {
+            MessageText = p.failure;
             ProductMessageBox(MessageText);
-            RenamePassEnd(restore, missed);
-            return;
+            failed = TRUE;
         }
-        BOOL missing = FALSE;
-        if (!RenameRowApply(r, &missing)) {
-            ProductMessageBox(MessageText);
-            RenamePassEnd(restore, missed);
-            return;
-        }
-        if (missing) missed.Add(RenameRowMissed(r, i + 1));
+    }
+    if (!failed && !too_long.IsEmpty()) {
+        MessageText = too_long;
+        ProductMessageBox(MessageText);
+        failed = TRUE;
     }
     RenamePassEnd(restore, missed);
-    if (missed.GetSize() == 0) ProductMessageBox(CString(L"\t批量重命名操作已完成|") + BwCommunityLine + L"\t");
+    if (!failed && missed.GetSize() == 0) ProductMessageBox(CString(L"\t批量重命名操作已完成|") + BwCommunityLine + L"\t");
 }

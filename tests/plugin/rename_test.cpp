@@ -2,6 +2,7 @@
 // the host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -270,14 +271,15 @@ TEST_P(Rename, FailedRenamesAreReported) {
         bool model_renamed;
     } cases[] = {
         {"model refused", "fail " + rename + " -1\n", "批量重命名未完成！\\n“P”无法重命名为“P2”", false},
-        // Someone else's drawing already has the new name.
+        // A folder holds the drawing's new file name (someone else's drawing
+        // is refused before anything is renamed).
         {"drawing refused", "", "批量重命名未完成！\\n“P”已重命名为“P2”，其工程图无法重命名", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Host h(GetParam());
         Models(h);
-        h.write("work/p2.drw.1", "{\"sheets\":1}");
+        h.write("work/p2.drw.1/note.txt", "{\"sheets\":1}");
         Session r = Play(h, c.before + "open a.asm\npress BwRename\ncell mdl_list 2 new_name P2\n"
                                        "cell mdl_list 4 new_name Q2\nclick StartRename\nclose\n");
         ASSERT_EQ(r.status, 0) << r.text();
@@ -286,7 +288,7 @@ TEST_P(Rename, FailedRenamesAreReported) {
         EXPECT_EQ(r.has("model P.PRT renamed P2.PRT"), c.model_renamed) << r.text();
         EXPECT_TRUE(r.containing("P.DRW renamed").empty()) << r.text();
         EXPECT_TRUE(r.containing("Q.PRT renamed").empty()) << r.text();  // the run ended at row 2
-        EXPECT_EQ(h.read("work/p2.drw.1"), "{\"sheets\":1}");
+        EXPECT_EQ(h.read("work/p2.drw.1/note.txt"), "{\"sheets\":1}");
         EXPECT_TRUE(h.exists("work/p.drw.1"));
         NoLeak(r);
     }
@@ -315,7 +317,7 @@ TEST_P(Rename, RowsWhoseModelIsGoneAreNamed) {
         Models(h);
         if (c.q_drawing_taken) {
             h.write("work/q.drw.1", "{}");
-            h.write("work/q2.drw.1", "{\"sheets\":1}");
+            h.write("work/q2.drw.1/note.txt", "{\"sheets\":1}");
         }
         Session r = Play(h, "option override_store_back no\nopen a.asm\npress BwRename\n"
                             "cell mdl_list 2 new_name P2\nclick StartRename\n"
@@ -378,6 +380,250 @@ TEST_P(Rename, TrialFilesGoWhateverTheNameHolds) {
             files.insert(entry.path().filename().string());
         EXPECT_EQ(files, std::set<std::string>({"a.asm.1", "p1_ok.prt.1", "p1_ok.prt.2", c.file + ".prt.1",
                                                 c.file + ".prt.2", "p3_ok.prt.1", "p3_ok.prt.2"}));
+        NoLeak(r);
+    }
+}
+
+// A drawing file that shows one model; NAME.EXT as the host writes it.
+std::string DrawingOf(const std::string& model) {
+    return R"({"sheets": 1, "models": [")" + model + R"("], "views": [{"id": 1, "type": "general", "sheet": 1, "model": ")" +
+           model + R"(", "scale": 1}]})";
+}
+
+// Every row renames the model and the drawing it named when the run began:
+// a name that an earlier row of the run gives away or takes is not followed.
+TEST_P(Rename, ARowRenamesTheModelItNamedWhenTheRunBegan) {
+    {
+        SCOPED_TRACE("a freed name given to another row");
+        Host h(GetParam());
+        h.write("work/a.asm.1", Asm({"bolt.prt", "nut.prt"}));
+        h.write("work/bolt.prt.1", "{}");
+        h.write("work/nut.prt.1", "{}");
+        // Run 1: NUT -> NUT2. Run 2: BOLT takes the freed NUT; row 3 still says NUT.
+        Session r = Play(h, "open a.asm\npress BwRename\ncell mdl_list 3 new_name NUT2\nclick StartRename\n"
+                            "cell mdl_list 2 new_name NUT\ncell mdl_list 3 new_name NUT3\nclick StartRename\nclose\n"
+                            "show tree\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(r.containing(" renamed "), Of({"model NUT.PRT renamed NUT2.PRT", "file renamed nut.prt.1 nut2.prt.1",
+                                                 "model BOLT.PRT renamed NUT.PRT", "file renamed bolt.prt.1 nut.prt.1"}))
+            << r.text();
+        EXPECT_EQ(r.starting("box "), Of({kDone, "box product \"\\t以下模型未能重命名：\\n第3行 NUT.prt → NUT3\\t\"" + kCaption}))
+            << r.text();
+        EXPECT_TRUE(r.has("  10 NUT.PRT active visible shown")) << r.text();
+        EXPECT_TRUE(r.has("  11 NUT2.PRT active visible shown")) << r.text();
+        EXPECT_TRUE(h.exists("work/nut2.prt.2") && h.exists("work/nut.prt.2"));
+        EXPECT_FALSE(h.exists("work/nut3.prt.1") || h.exists("work/nut3.prt.2"));
+        NoLeak(r);
+    }
+    {
+        SCOPED_TRACE("a part takes an assembly's old name");
+        Host h(GetParam());
+        h.write("work/top.asm.1", Asm({"p.prt", "q.asm"}));
+        h.write("work/q.asm.1", Asm({"x.prt"}));
+        h.write("work/p.prt.1", "{}");
+        h.write("work/x.prt.1", "{}");
+        h.write("work/p.drw.1", DrawingOf("P.PRT"));
+        Session r = Play(h, "open top.asm\npress BwRename\nshow table mdl_list\ncell mdl_list 2 new_name Q\n"
+                            "cell mdl_list 3 new_name R\nclick StartRename\nclose\nshow drawing Q.DRW\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        ASSERT_TRUE(r.has("row 2: \"2\" \"P\" \"prt\" [input2 \"P\"]") && r.has("row 3: \"3\" \"Q\" \"asm\" [input3 \"Q\"]"))
+            << r.text();
+        EXPECT_EQ(r.starting("model "), Of({"model Q.PRT created", "model Q.PRT erased", "model R.PRT created",
+                                            "model R.PRT erased", "model P.PRT renamed Q.PRT",
+                                            "model P.DRW renamed Q.DRW", "model Q.ASM renamed R.ASM"}))
+            << r.text();
+        // The part keeps its drawing; the assembly had none and gets none.
+        EXPECT_TRUE(r.has("drawing Q.DRW models Q.PRT current-sheet 1")) << r.text();
+        // Rows that share no model are saved row by row, as ever.
+        auto from = std::find(r.lines.begin(), r.lines.end(), "model P.PRT renamed Q.PRT");
+        EXPECT_EQ(std::vector<std::string>(from, std::find(from, r.lines.end(), kDone)),
+                  Of({"model P.PRT renamed Q.PRT", "file renamed p.prt.1 q.prt.1", "model P.DRW renamed Q.DRW",
+                      "file renamed p.drw.1 q.drw.1", "file written q.drw.2", "file written q.prt.2",
+                      "model Q.ASM renamed R.ASM", "file renamed q.asm.1 r.asm.1", "file written r.asm.2",
+                      "option override_store_back \"no\""}))
+            << r.text();
+        EXPECT_EQ(nlohmann::json::parse(h.read("work/q.drw.2"))["models"], nlohmann::json::parse(R"(["Q.PRT"])"));
+        EXPECT_FALSE(h.exists("work/r.drw.1") || h.exists("work/r.drw.2"));
+        EXPECT_EQ(r.starting("box "), Of({kDone})) << r.text();
+        NoLeak(r);
+    }
+}
+
+// A parent renamed before its components is written once they have their
+// new names: the files the run wrote open whole the next day.
+TEST_P(Rename, TheFilesARunWritesNameTheNewNames) {
+    Host h(GetParam());
+    h.write("work/pump.asm.1", Asm({"motor_mount.asm", "bolt.prt", "bolt.prt"}));
+    h.write("work/motor_mount.asm.1", Asm({"bolt.prt"}));
+    h.write("work/bolt.prt.1", "{}");
+    h.write("work/pump.drw.1", DrawingOf("PUMP.ASM"));
+    h.write("work/motor_mount.drw.1", DrawingOf("MOTOR_MOUNT.ASM"));
+    h.write("work/bolt.drw.1", DrawingOf("BOLT.PRT"));
+    Session r = Play(h, "open pump.asm\npress BwRename\nshow table mdl_list\ncell mdl_list 1 new_name PUMP_B\n"
+                        "cell mdl_list 2 new_name MM_B\ncell mdl_list 3 new_name BOLT_B\nclick StartRename\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    ASSERT_EQ(TableRows(r), Of({"row 1: \"1\" \"PUMP\" \"asm\" [input1 \"PUMP\"]",
+                                "row 2: \"2\" \"MOTOR_MOUNT\" \"asm\" [input2 \"MOTOR_MOUNT\"]",
+                                "row 3: \"3\" \"BOLT\" \"prt\" [input3 \"BOLT\"]"}));
+    // Each renamed model and drawing is written once, after the last rename.
+    std::vector<std::string> order;
+    for (auto& l : r.lines)
+        if (l.rfind("model ", 0) == 0 && l.find(" renamed ") != std::string::npos) order.push_back(l);
+        else if (l.rfind("file written", 0) == 0 && l.find(".prt.1") == std::string::npos) order.push_back(l);
+    EXPECT_EQ(order, Of({"model PUMP.ASM renamed PUMP_B.ASM", "model PUMP.DRW renamed PUMP_B.DRW",
+                         "model MOTOR_MOUNT.ASM renamed MM_B.ASM", "model MOTOR_MOUNT.DRW renamed MM_B.DRW",
+                         "model BOLT.PRT renamed BOLT_B.PRT", "model BOLT.DRW renamed BOLT_B.DRW",
+                         "file written pump_b.drw.2", "file written pump_b.asm.2", "file written mm_b.drw.2",
+                         "file written mm_b.asm.2", "file written bolt_b.drw.2", "file written bolt_b.prt.2"}))
+        << r.text();
+    EXPECT_EQ(r.starting("box "), Of({kDone})) << r.text();
+    NoLeak(r);
+
+    // The next day, from disk.
+    Session next = h.play("click OK\nopen pump_b.asm\nshow tree\nopen mm_b.drw\nshow drawing\nopen pump_b.drw\n"
+                          "show drawing\nopen bolt_b.drw\nshow drawing\n");
+    ASSERT_EQ(next.status, 0) << next.text();
+    EXPECT_TRUE(next.starting("retrieve ").empty()) << next.text();
+    EXPECT_EQ(next.starting("  "), Of({"  10 MM_B.ASM active visible shown", "    10 BOLT_B.PRT active visible shown",
+                                       "  11 BOLT_B.PRT active visible shown", "  12 BOLT_B.PRT active visible shown"}))
+        << next.text();
+    for (const char* model : {"MM_B.ASM", "PUMP_B.ASM", "BOLT_B.PRT"}) {
+        std::string drawing = std::string(model).substr(0, std::string(model).find('.')) + ".DRW";
+        EXPECT_TRUE(next.has("drawing " + drawing + " models " + model + " current-sheet 1")) << next.text();
+        EXPECT_TRUE(next.has("view 1 general sheet 1 model " + std::string(model) + " scale 1.000000")) << next.text();
+    }
+    NoLeak(next);
+}
+
+// A save that fails is named by its own row, also when the row waited for
+// later rows; the others are renamed and saved.
+TEST_P(Rename, ASaveThatFailsIsNamedByItsRow) {
+    Host h(GetParam());
+    h.write("work/pump.asm.1", Asm({"motor_mount.asm", "bolt.prt"}));
+    h.write("work/motor_mount.asm.1", Asm({"bolt.prt"}));
+    h.write("work/bolt.prt.1", "{}");
+    // The motor mount's next version cannot be written: a folder holds its name.
+    h.write("work/mm_b.asm.2/note.txt", "");
+    Session r = Play(h, "option override_store_back no\nopen pump.asm\npress BwRename\ncell mdl_list 1 new_name PUMP_B\n"
+                        "cell mdl_list 2 new_name MM_B\ncell mdl_list 3 new_name BOLT_B\nclick StartRename\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("model BOLT.PRT renamed BOLT_B.PRT")) << r.text();
+    EXPECT_TRUE(h.exists("work/pump_b.asm.2") && h.exists("work/bolt_b.prt.2")) << r.text();
+    EXPECT_EQ(r.starting("box "), Of({"box product \"批量重命名未完成！\\n“MOTOR_MOUNT”已重命名为“MM_B”，但无法保存\"" + kCaption}))
+        << r.text();
+    EXPECT_EQ(r.starting("option override_store_back").back(), "option override_store_back \"no\"");
+    NoLeak(r);
+}
+
+// A row whose drawing would follow its model onto a name a drawing already
+// has is refused before anything is renamed.
+TEST_P(Rename, ANewNameADrawingHoldsIsRefused) {
+    const std::string refused = "box product \"无法执行重命名操作！\\n第3行：工程图“DQ”在当前会话或工作目录中已存在，请修改后再试！\"" + kCaption;
+    struct Case {
+        const char* name;
+        std::string before;     // trail lines before the rename
+        bool p1_has_drawing;
+        bool refused;
+    } cases[] = {
+        {"in the folder, its part gone", "", true, true},
+        {"in session only", "open other/dq.drw\n", true, true},
+        {"the row moves no drawing", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        h.write("work/a.asm.1", Asm({"p2.prt", "p1.prt", "p3.prt"}));
+        for (const char* part : {"p1", "p2", "p3"}) h.write("work/" + std::string(part) + ".prt.1", "{}");
+        if (c.p1_has_drawing) h.write("work/p1.drw.1", DrawingOf("P1.PRT"));
+        if (c.before.empty()) h.write("work/dq.drw.1", DrawingOf("DQ.PRT"));
+        else h.write("work/other/dq.drw.1", "{\"sheets\":1}");
+        Session r = Play(h, "option override_store_back no\n" + c.before +
+                                "open a.asm\npress BwRename\nshow table mdl_list\ncell mdl_list 2 new_name P2B\n"
+                                "cell mdl_list 3 new_name DQ\ncell mdl_list 4 new_name P3B\nclick StartRename\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        ASSERT_TRUE(r.has("row 3: \"3\" \"P1\" \"prt\" [input3 \"P1\"]")) << r.text();
+        if (c.refused) {
+            EXPECT_EQ(r.starting("box "), Of({refused})) << r.text();
+            EXPECT_TRUE(r.containing(" renamed ").empty()) << r.text();
+            EXPECT_EQ(r.starting("option override_store_back").back(), "option override_store_back \"no\"");
+            EXPECT_FALSE(h.exists("work/p2b.prt.1") || h.exists("work/dq.prt.1")) << r.text();  // trial files
+            EXPECT_TRUE(h.exists("work/p1.prt.1") && h.exists("work/p1.drw.1"));
+        } else {
+            EXPECT_EQ(r.starting("box "), Of({kDone})) << r.text();
+            EXPECT_TRUE(r.has("model P1.PRT renamed DQ.PRT")) << r.text();
+            EXPECT_TRUE(r.has("model P3.PRT renamed P3B.PRT")) << r.text();
+        }
+        if (c.before.empty()) {
+            EXPECT_EQ(h.read("work/dq.drw.1"), DrawingOf("DQ.PRT"));
+        }
+        NoLeak(r);
+    }
+    // A part taking the name of an assembly that has its own drawing.
+    Host h(GetParam());
+    h.write("work/top.asm.1", Asm({"p.prt", "q.asm"}));
+    h.write("work/q.asm.1", Asm({"x.prt"}));
+    h.write("work/p.prt.1", "{}");
+    h.write("work/x.prt.1", "{}");
+    h.write("work/p.drw.1", DrawingOf("P.PRT"));
+    h.write("work/q.drw.1", DrawingOf("Q.ASM"));
+    Session r = Play(h, "open top.asm\npress BwRename\ncell mdl_list 2 new_name Q\ncell mdl_list 3 new_name R\n"
+                        "click StartRename\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(r.starting("box "),
+              Of({"box product \"无法执行重命名操作！\\n第2行：工程图“Q”在当前会话或工作目录中已存在，请修改后再试！\"" + kCaption}))
+        << r.text();
+    EXPECT_TRUE(r.containing(" renamed ").empty()) << r.text();
+    NoLeak(r);
+}
+
+// The folder, Windows form with its closing backslash, of exactly `length`
+// characters, made below the host's root.
+std::string FolderOfLength(const Host& h, size_t length) {
+    std::string dir = h.root + "/w";
+    size_t segment = 1, now;
+    while ((now = winsim::to_windows(dir).size() + 1) < length) {
+        if (segment < 100 || now + 2 > length) {
+            dir += 'd';
+            ++segment;
+        } else {
+            dir += "/d";
+            segment = 1;
+        }
+    }
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// A working directory the host cannot hand over (longer than its paths)
+// ends the run before anything changes; one that just fits renames.
+TEST_P(Rename, AWorkingDirectoryTheHostCannotHandOverEndsTheRun) {
+    for (size_t length : {size_t(262), size_t(261), size_t(260)}) {
+        SCOPED_TRACE(length);
+        Host h(GetParam());
+        std::string dir = FolderOfLength(h, length);
+        std::string rel = dir.substr(h.root.size() + 1);
+        h.options.workdir = dir;
+        h.write(rel + "/a.asm.1", Asm({"p.prt", "q.prt"}));
+        h.write(rel + "/p.prt.1", "{}");
+        h.write(rel + "/q.prt.1", "{}");
+        h.write(rel + "/p.drw.1", "{}");
+        Session r = Play(h, "option override_store_back no\nopen a.asm\npress BwRename\ncell mdl_list 2 new_name P2\n"
+                            "cell mdl_list 3 new_name Q2\nclick StartRename\nclose\nshow workdir\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        std::set<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) files.insert(entry.path().filename().string());
+        if (length > 260) {
+            EXPECT_EQ(r.starting("box "), Of({"box plain \"无法获取当前工作目录，操作已取消\""})) << r.text();
+            EXPECT_TRUE(r.starting("option ").empty()) << r.text();
+            EXPECT_TRUE(r.containing(" created").empty() && r.containing(" renamed ").empty()) << r.text();
+            EXPECT_TRUE(r.starting("file ").empty()) << r.text();
+            EXPECT_EQ(files, std::set<std::string>({"a.asm.1", "p.prt.1", "q.prt.1", "p.drw.1"}));
+        } else {
+            EXPECT_EQ(r.starting("box "), Of({kDone})) << r.text();
+            EXPECT_TRUE(r.has("model P.PRT renamed P2.PRT") && r.has("model Q.PRT renamed Q2.PRT")) << r.text();
+            EXPECT_EQ(files, std::set<std::string>({"a.asm.1", "p2.prt.1", "p2.prt.2", "p2.drw.1", "p2.drw.2", "q2.prt.1",
+                                                    "q2.prt.2"}));
+        }
         NoLeak(r);
     }
 }

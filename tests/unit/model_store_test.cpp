@@ -285,6 +285,30 @@ TEST_F(ModelDir, MissingFileAndOverlongNameFailWithOneLine) {
     EXPECT_NE(since(at)[0].find("not a model name of 1 to 31 characters"), std::string::npos);
 }
 
+// The session lookup finds only what is loaded, and says nothing.
+TEST_F(ModelDir, InSessionLookupNeitherRetrievesNorSpeaks) {
+    write("bolt.prt.1", "{}");
+    write("bolt.drw.1", "{}");
+    ProMdl h = load("bolt.prt");
+    ASSERT_NE(h, nullptr);
+    size_t at = mark();
+    ProMdl found = nullptr;
+    EXPECT_EQ(ProMdlnameInit(L"Bolt", PRO_PART, &found), PRO_TK_NO_ERROR);
+    EXPECT_EQ(found, h);
+    found = nullptr;
+    EXPECT_EQ(ProMdlInit(L"BOLT", PRO_PART, &found), PRO_TK_NO_ERROR);
+    EXPECT_EQ(found, h);
+    // On disk only, another type, or no file at all.
+    for (int type : {PRO_DRAWING, PRO_ASSEMBLY})
+        EXPECT_EQ(ProMdlnameInit(L"bolt", static_cast<ProMdlfileType>(type), &found), PRO_TK_E_NOT_FOUND) << type;
+    EXPECT_EQ(ProMdlInit(L"nothere", PRO_PART, &found), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(ProMdlnameInit(L"A.B", PRO_PART, &found), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(ProMdlnameInit(L"bolt", PRO_PART, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(found, h);
+    EXPECT_TRUE(since(at).empty()) << transcript_text();
+    EXPECT_EQ(sim::session_models().size(), 1u);
+}
+
 TEST_F(ModelDir, ComponentWithoutModelStaysInItsAssembly) {
     write("top.asm.1", R"({"features":[
         {"id":1,"type":"component","model":"gone.prt"},

@@ -32,6 +32,7 @@ const std::map<std::string, int>& newer_functions() {
         {"ProMdlMdlnameGet", 509},
         {"ProMdlnameBackup", 509},
         {"ProMdlnameCopy", 509},
+        {"ProMdlnameInit", 509},
         {"ProMdlnameRename", 509},
         {"ProMdlnameRetrieve", 509},
         {"ProObjectwindowMdlnameCreate", 509},

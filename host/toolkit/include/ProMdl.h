@@ -28,12 +28,16 @@ PRO_TK_API ProError ProMdlDisplay(ProMdl model);
 /* Older forms; a newer host still offers them. */
 PRO_TK_OLDER_FORM PRO_TK_API ProError ProMdlDataGet(ProMdl model, ProMdldata* p_data);
 PRO_TK_OLDER_FORM PRO_TK_API ProError ProMdlRetrieve(const ProFamilyName name, ProMdlType type, ProMdl* p_model);
+/* The model of that name and type in session, without retrieving it;
+   PRO_TK_E_NOT_FOUND when the session has none. */
+PRO_TK_OLDER_FORM PRO_TK_API ProError ProMdlInit(const ProFamilyName name, ProMdlType type, ProMdl* p_model);
 
 #if PRO_TK_LEVEL >= 509
 PRO_TK_API ProError ProMdlMdlnameGet(ProMdl model, ProMdlName name);
 PRO_TK_API ProError ProMdlExtensionGet(ProMdl model, ProMdlExtension extension);
 /* name: a model name, or a path with extension; type 1, 2, 4, 33 or 37. */
 PRO_TK_API ProError ProMdlnameRetrieve(const ProMdlName name, ProMdlfileType type, ProMdl* p_model);
+PRO_TK_API ProError ProMdlnameInit(const ProMdlName name, ProMdlfileType type, ProMdl* p_model);
 #endif
 /* Renames a model in session and its files on disk (every version in its
    folder); PRO_TK_E_FOUND for a name in use, PRO_TK_BAD_INPUTS for an

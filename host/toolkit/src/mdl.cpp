@@ -19,6 +19,16 @@ std::wstring upper_extension(int type) { return sim::upper_name(sim::wide(sim::e
 
 // Names may be full paths; the host reads at most a path's length.
 std::wstring bounded(const wchar_t* s) { return std::wstring(s, wcsnlen(s, PRO_PATH_SIZE)); }
+
+ProError in_session(const wchar_t* name, int type, ProMdl* p_model) {
+    if (!name || !p_model) return PRO_TK_BAD_INPUTS;
+    std::wstring upper = sim::upper_name(std::wstring(name, wcsnlen(name, PRO_NAME_SIZE)));
+    if (!sim::valid_model_name(upper) || !sim::extension_of(type)[0]) return PRO_TK_BAD_INPUTS;
+    ProMdl found = sim::find_model(upper, type);
+    if (!found) return PRO_TK_E_NOT_FOUND;
+    *p_model = found;
+    return PRO_TK_NO_ERROR;
+}
 }  // namespace
 
 extern "C" {
@@ -131,6 +141,16 @@ ProError ProMdlRetrieve(const ProFamilyName name, ProMdlType type, ProMdl* p_mod
     SIM_INJECT("ProMdlRetrieve");
     if (!name) return PRO_TK_BAD_INPUTS;
     return static_cast<ProError>(sim::retrieve(bounded(name), type, p_model));
+}
+
+ProError ProMdlnameInit(const ProMdlName name, ProMdlfileType type, ProMdl* p_model) {
+    SIM_INJECT("ProMdlnameInit");
+    return in_session(name, type, p_model);
+}
+
+ProError ProMdlInit(const ProFamilyName name, ProMdlType type, ProMdl* p_model) {
+    SIM_INJECT("ProMdlInit");
+    return in_session(name, type, p_model);
 }
 
 ProError ProMdlSave(ProMdl model) {
