@@ -75,7 +75,8 @@ void ExportRun(ExportKind kind, const IgesOptions& iges) {
     }
 
     ProPath saved = {0};
-    ProDirectoryCurrentGet(saved);
+    // The user is taken back there after the run: without it, nothing starts.
+    if (!WorkingDirGet(saved)) return;
     ProPath folder = {0};
     ProLine title = {0};
     ProWstringCopy(command.chooser_title, title, PRO_VALUE_UNUSED);
@@ -100,10 +101,13 @@ void ExportRun(ExportKind kind, const IgesOptions& iges) {
     DistinctModelListMake(assembly, components, models);
     AsmcompArrayFree(&components);
     ProPath inside = {0};
-    ProDirectoryCurrentGet(inside);
+    // A chosen folder too long to come back with its separator is still the
+    // one the files go to.
+    CString written_in = ProDirectoryCurrentGet(inside) == PRO_TK_NO_ERROR && inside[0] ? CString(inside)
+                                                                                           : CString(folder) + L"\\";
     CStringArray missed;
     for (ProMdl model : models) {
-        WriteResult result = WriteModel(kind, model, iges, CString(inside));
+        WriteResult result = WriteModel(kind, model, iges, written_in);
         if (result == kStopped) {
             ProDirectoryChange(saved);
             return;
