@@ -517,11 +517,12 @@ void MoveTo(ExportRun& run, const CString& folder, const CString& drawing_name, 
 // True for an export the host took and whose file is there. Otherwise the
 // file is named among the run's misses by the name it was to take, and the
 // caller moves nothing, so a file an earlier run left at the export path is
-// not passed off as this one.
+// not passed off as this one. An empty name names no file: the export path
+// stands for it.
 bool ExportWritten(ExportRun& run, ProError status, const CString& path, const CString& folder,
                    const CString& final_name, const wchar_t* ext) {
     if (status == PRO_TK_NO_ERROR && PathTaken(path)) return true;
-    run.missed.Add((folder + final_name + ext).Mid(run.work.GetLength()));
+    run.missed.Add((final_name.IsEmpty() ? path : folder + final_name + ext).Mid(run.work.GetLength()));
     return false;
 }
 

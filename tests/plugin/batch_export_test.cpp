@@ -650,6 +650,23 @@ TEST_P(BatchExport, EveryDrawingKeepsItsOwnFile) {
     }
 }
 
+// A refused export whose composed name is empty is named by the drawing's
+// name, not by an extension alone.
+TEST_P(BatchExport, RefusedExportOfAnEmptyNameIsNamedByItsDrawing) {
+    Host h(GetParam());
+    h.write("work/d1.prt.1", Part());
+    h.write("work/d1.drw.1", Drawing({"A3"}, "D1.PRT"));
+    h.write("work/d2.prt.1", Part(Param("DWGNO", "string", "\"X\"")));
+    h.write("work/d2.drw.1", Drawing({"A3"}, "D2.PRT"));
+    Ini(h, "", "DWGNO", "_");
+    Session r = Start(h, "fail Pro2dExport -1\npress BwExport\nclick selAll\ncheck DWGCheck on\nclick ApplyBt\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box product \"\\t以下工程图或文件未能导出：\\nDWG\\\\d1.dwg\\n"
+                                                            "DWG\\\\X.dwg\\t\" caption \"Brasswork 设计工具\""})
+        << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
 // Sheet by sheet, a sheet named like its own drawing is not left where the
 // next sheet is written: each sheet keeps a file.
 TEST_P(BatchExport, SheetNamedLikeItsDrawingKeepsItsFile) {
