@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -410,7 +411,8 @@ struct ExportRun {
     CStringArray parts;
     CString separator;
     CString work;  // working directory, with its trailing separator
-    std::vector<std::wstring> drawings;  // the run's drawing names: its exports' first names
+    std::set<std::wstring> drawings;  // the run's drawing names, in upper case: its exports' first names
+    std::set<std::wstring> written;   // the files this run has put in place, full paths in upper case
     CStringArray kept;  // exports kept under another name, relative to the working directory
     CStringArray unusable;  // exports left under the drawing's name: their composed name could not be used
     CStringArray missed;  // files not written (relative, by the name each was to take) and drawings skipped
@@ -457,18 +459,57 @@ CString SpelledName(const CString& path) {
 // ANSI code page lacks. An existing target is never replaced.
 bool FileMove(const CString& from, const CString& to) { return MoveFileW(from, to) != FALSE; }
 
+// Names and paths as Windows compares them: without regard to letter case.
+std::wstring NameKey(const CString& name) {
+    CString key = name;
+    key.MakeUpper();
+    return std::wstring(key.GetString());
+}
+
+// An export of the run now lies at the path.
+void WrittenNote(ExportRun& run, const CString& path) { run.written.insert(NameKey(path)); }
+
+// A name under which no export of the run is first written.
+bool RunNameFree(const ExportRun& run, const CString& name) { return run.drawings.count(NameKey(name)) == 0; }
+
+// A composed name names a file of its own: it is not empty and is one file
+// name of the folder.
+bool ComposedNameUsable(const CString& name, const wchar_t* ext) {
+    return !name.IsEmpty() && FileNameUsable(name + ext);
+}
+
+// Another drawing of the run is first written under the name, or a file
+// this run has put in place holds it: moved there, one export would take
+// the place of another.
+bool NameTakenInRun(const ExportRun& run, const CString& drawing_name, const CString& final_name, const CString& to) {
+    if (final_name.CompareNoCase(drawing_name) != 0 && !RunNameFree(run, final_name)) return true;
+    return run.written.count(NameKey(to)) > 0;
+}
+
 // Written under the drawing's name, then moved to the composed name. A file
 // that already holds exactly that name (an earlier run's export) keeps it,
-// and the export stays under the drawing's name, as ever. When the composed
-// name cannot be used otherwise (not a file name, held in another letter
-// case), the export stays too, and the final message names it.
+// and the export stays under the drawing's name, as ever. A name another
+// export of this run has or will have keeps the export under the drawing's
+// name too, and the final message names it among the files saved under
+// another name. When the composed name cannot be used otherwise (empty, not
+// a file name, held in another letter case), the export stays as well, and
+// the final message names it.
 void MoveTo(ExportRun& run, const CString& folder, const CString& drawing_name, const CString& final_name,
             const wchar_t* ext) {
     CString from = folder + drawing_name + ext;
     CString to = folder + final_name + ext;
-    bool usable = FileNameUsable(final_name + ext);
-    if (usable && FileMove(from, to)) return;
+    bool usable = ComposedNameUsable(final_name, ext);
+    bool taken = usable && NameTakenInRun(run, drawing_name, final_name, to);
+    if (usable && !taken && FileMove(from, to)) {
+        WrittenNote(run, to);
+        return;
+    }
     if (!PathTaken(from)) return;
+    WrittenNote(run, from);
+    if (taken) {
+        run.kept.Add(from.Mid(run.work.GetLength()));
+        return;
+    }
     if (usable && SpelledName(to) == final_name + ext) return;
     run.unusable.Add(from.Mid(run.work.GetLength()));
 }
@@ -476,11 +517,12 @@ void MoveTo(ExportRun& run, const CString& folder, const CString& drawing_name, 
 // True for an export the host took and whose file is there. Otherwise the
 // file is named among the run's misses by the name it was to take, and the
 // caller moves nothing, so a file an earlier run left at the export path is
-// not passed off as this one.
+// not passed off as this one. An empty name names no file: the export path
+// stands for it.
 bool ExportWritten(ExportRun& run, ProError status, const CString& path, const CString& folder,
                    const CString& final_name, const wchar_t* ext) {
     if (status == PRO_TK_NO_ERROR && PathTaken(path)) return true;
-    run.missed.Add((folder + final_name + ext).Mid(run.work.GetLength()));
+    run.missed.Add((final_name.IsEmpty() ? path : folder + final_name + ext).Mid(run.work.GetLength()));
     return false;
 }
 
@@ -488,36 +530,38 @@ bool ExportWritten(ExportRun& run, ProError status, const CString& path, const C
 // once.
 void DrawingMissed(ExportRun& run, const CString& d) { MissedAdd(run.missed, d + L".drw"); }
 
-// A name under which no export of the run is first written.
-bool RunNameFree(const ExportRun& run, const CString& name) {
-    for (const std::wstring& d : run.drawings)
-        if (name.CompareNoCase(d.c_str()) == 0) return false;
-    return true;
-}
-
 // One of several exports that share the drawing's name before their move.
 // When the composed name cannot be had, the export is moved on to the first
 // free numbered form of it (or of the drawing's name, when the composed one
 // cannot name a file), so the next export cannot overwrite it. A composed
-// name that is no file name of the folder is not tried at all.
+// name that is no file name of the folder is not tried at all, nor is the
+// first name of any export of the run, this drawing's own included: the
+// next sheet is written there.
 void MoveToOrKeep(ExportRun& run, const CString& folder, const CString& drawing_name, const CString& final_name,
                   const wchar_t* ext) {
     CString from = folder + drawing_name + ext;
-    bool usable = FileNameUsable(final_name + ext);
-    if ((usable && FileMove(from, folder + final_name + ext)) || !PathTaken(from)) return;
+    CString to = folder + final_name + ext;
+    bool usable = ComposedNameUsable(final_name, ext);
+    bool free = usable && RunNameFree(run, final_name) && run.written.count(NameKey(to)) == 0;
+    if (free && FileMove(from, to)) {
+        WrittenNote(run, to);
+        return;
+    }
+    if (!PathTaken(from)) return;
     const CString* bases[] = {&final_name, &drawing_name};
     for (const CString* base : bases) {
         if (base == &final_name && !usable) continue;
         for (int n = 2; n < 10000; ++n) {
             CString name;
             name.Format(L"%s(%d)", base->GetString(), n);
-            CString to = folder + name + ext;
-            if (!RunNameFree(run, name) || PathTaken(to)) continue;
-            if (FileMove(from, to)) {
-                (usable ? run.kept : run.unusable).Add(to.Mid(run.work.GetLength()));
+            CString numbered = folder + name + ext;
+            if (!RunNameFree(run, name) || PathTaken(numbered)) continue;
+            if (FileMove(from, numbered)) {
+                WrittenNote(run, numbered);
+                (usable ? run.kept : run.unusable).Add(numbered.Mid(run.work.GetLength()));
                 return;
             }
-            if (!PathTaken(to)) break;
+            if (!PathTaken(numbered)) break;
         }
     }
 }
@@ -748,7 +792,8 @@ void BwExportApplyAction(char*, char*, ProAppData) {
     }
     ExportNameInputsRead(kDialog, run.parts, run.separator);
     ProPath work = {0};
-    ProDirectoryCurrentGet(work);
+    // Every folder and file of the run is built on it.
+    if (!WorkingDirGet(work)) return;
     run.work = work;
 
     // Pairs of names, row first; the order of code units decides the export order.
@@ -759,7 +804,7 @@ void BwExportApplyAction(char*, char*, ProAppData) {
     }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
-    run.drawings = names;
+    for (const std::wstring& d : names) run.drawings.insert(NameKey(d.c_str()));
 
     for (size_t p = 0; p < names.size(); ++p) {
         if (!DrawingExport(run, names[p].c_str())) continue;

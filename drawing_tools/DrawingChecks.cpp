@@ -163,7 +163,12 @@ void BwFrmReplaceActAction(char* dialog, char* component, ProAppData data) {
     ProPath format_dir;
     FormatDirGet(format_dir);
     ProPath work_dir = {0};
-    ProDirectoryCurrentGet(work_dir);
+    // Without a format folder the new format is copied into the working
+    // folder: one that cannot be learned ends the command before it asks.
+    if (format_dir[0] == L'\0' && !WorkingDirGet(work_dir)) {
+        DrawingListFree(list);
+        return;
+    }
 
     ProPath chosen = {0};
     if (FileOpen(L"请选择需要替换的新图框", L"*.frm", format_dir, chosen) != PRO_TK_NO_ERROR) {

@@ -1,6 +1,6 @@
 // The current drawing exported to DWG or PDF, one file per sheet, into the
 // desktop or a folder chosen each time (BwConfig.ini), without a message
-// unless a PDF could not take its own name.
+// unless a file could not be written or a PDF could not take its own name.
 #include <ProDrawing.h>
 #include <ProDrawingView.h>
 #include <ProMdl.h>
@@ -84,6 +84,49 @@ void PdfPlace(const CString& temp, const CString& base, PdfOutcome& outcome) {
     outcome.missed.Add(target);
 }
 
+// The file the host writes for a DWG path: it adds ".dwg" to a file name
+// without an extension.
+CString DwgFileName(const CString& path) {
+    int slash = path.ReverseFind(L'\\');
+    return path.Find(L'.', slash < 0 ? 0 : slash) >= 0 ? path : path + L".dwg";
+}
+
+bool FileThere(const CString& path) {
+    DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A file an earlier export left at the path is set aside while the host
+// writes, so that it is never taken for the new one: it goes once the new
+// file is there and comes back when none is. One that cannot be set aside
+// leaves the new file unconfirmed.
+struct EarlierFile {
+    CString path, aside;
+    bool found = false;
+    explicit EarlierFile(const CString& file) : path(file) {
+        found = FileThere(file);
+        if (!found) return;
+        for (int n = 1; n < 10000; ++n) {
+            CString name;
+            name.Format(L"%s.keep%d", file.GetString(), n);
+            if (PathTaken(name)) continue;
+            if (MoveFileW(file, name)) aside = name;
+            return;
+        }
+    }
+    // The host's answer and the file decide; the earlier file is dealt with.
+    bool Written(ProError status) {
+        bool written = status == PRO_TK_NO_ERROR && FileThere(path) && (!found || !aside.IsEmpty());
+        if (!aside.IsEmpty()) {
+            if (written)
+                DeleteFileW(aside);
+            else
+                MoveFileExW(aside, path, MOVEFILE_REPLACE_EXISTING);
+        }
+        return written;
+    }
+};
+
 void PdfOutcomeTell(const PdfOutcome& outcome) {
     if (outcome.kept.GetSize() == 0 && outcome.missed.GetSize() == 0) return;
     MessageText = L"\t";
@@ -120,15 +163,21 @@ BW_ACTION(BwExportDwgAction) {
     if (!ExportFolderGet(where, L"请选择DWG文件导出位置", folder)) return 0;
     CString base = folder + L"\\" + name;
 
-    SheetKeeper keep(drawing);
-    for (int i = 1; i <= sheets; ++i) {
-        CString path = base;
-        if (sheets > 1) {
-            path.Format(L"%s-%d", base.GetString(), i);
-            ProDrawingCurrentSheetSet((ProDrawing)drawing, i);
+    CStringArray missed;
+    {
+        SheetKeeper keep(drawing);
+        for (int i = 1; i <= sheets; ++i) {
+            CString path = base;
+            if (sheets > 1) {
+                path.Format(L"%s-%d", base.GetString(), i);
+                ProDrawingCurrentSheetSet((ProDrawing)drawing, i);
+            }
+            EarlierFile earlier(DwgFileName(path));
+            if (!earlier.Written(Pro2dExport(PRO_DWG_FILE, path, drawing, NULL))) missed.Add(earlier.path);
         }
-        Pro2dExport(PRO_DWG_FILE, path, drawing, NULL);
     }
+    // Silent when every file is there, as ever.
+    if (missed.GetSize() > 0) MissedListBox(L"以下DWG文件未能导出", missed);
     return 0;
 }
 

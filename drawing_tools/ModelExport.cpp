@@ -3,6 +3,9 @@
 #include <ProExport.h>
 #include <ProMdl.h>
 
+#include <set>
+#include <string>
+
 #include "Brasswork.h"
 #include "BwLevel.h"
 #include "BwVisit.h"
@@ -32,13 +35,38 @@ struct IgesOptions {
 
 enum WriteResult { kWritten, kNotWritten, kStopped };
 
+// File names as Windows compares them: without regard to letter case.
+std::wstring FileKey(const CString& file) {
+    CString key = file;
+    key.MakeUpper();
+    return std::wstring(key.GetString());
+}
+
+// The files of one run: a part and an assembly of one name would otherwise
+// write one file, the second over the first.
+struct RunFiles {
+    std::set<std::wstring> own;      // every model's own file name
+    std::set<std::wstring> written;  // the files this run has written
+    CStringArray kept;               // written under a numbered name
+
+    // The model's own file name, or when another model of the run has
+    // written it, the first numbered name no model of the run has or takes
+    // ("BOLT(2).stp"). A file an earlier run left under either is replaced.
+    CString Name(const CString& name, const wchar_t* extension) const {
+        CString file = name + extension;
+        if (written.count(FileKey(file)) == 0) return file;
+        for (int n = 2;; ++n) {
+            file.Format(L"%s(%d)%s", name.GetString(), n, extension);
+            if (written.count(FileKey(file)) == 0 && own.count(FileKey(file)) == 0) return file;
+        }
+    }
+};
+
 // kStopped, after its plain message, when the export records of the model
 // cannot be made: nothing more is written. A write the host refuses, or one
 // that leaves no file in the folder, is kNotWritten.
-WriteResult WriteModel(ExportKind kind, ProMdl model, const IgesOptions& iges, const CString& folder) {
-    ProName name = {0};
-    ProMdlNameGet(model, name);
-    CString file = CString(name) + kExports[kind].extension;
+WriteResult WriteModel(ExportKind kind, ProMdl model, const IgesOptions& iges, const CString& folder,
+                       const CString& file) {
     ProError status = PRO_TK_NO_ERROR;
     if (kind == kIges) {
         ProOutputInclusion inclusion = NULL;
@@ -75,7 +103,8 @@ void ExportRun(ExportKind kind, const IgesOptions& iges) {
     }
 
     ProPath saved = {0};
-    ProDirectoryCurrentGet(saved);
+    // The user is taken back there after the run: without it, nothing starts.
+    if (!WorkingDirGet(saved)) return;
     ProPath folder = {0};
     ProLine title = {0};
     ProWstringCopy(command.chooser_title, title, PRO_VALUE_UNUSED);
@@ -100,22 +129,46 @@ void ExportRun(ExportKind kind, const IgesOptions& iges) {
     DistinctModelListMake(assembly, components, models);
     AsmcompArrayFree(&components);
     ProPath inside = {0};
-    ProDirectoryCurrentGet(inside);
+    // A chosen folder too long to come back with its separator is still the
+    // one the files go to.
+    CString written_in = ProDirectoryCurrentGet(inside) == PRO_TK_NO_ERROR && inside[0] ? CString(inside)
+                                                                                           : CString(folder) + L"\\";
     CStringArray missed;
+    RunFiles files;
     for (ProMdl model : models) {
-        WriteResult result = WriteModel(kind, model, iges, CString(inside));
+        ProName name = {0};
+        ProMdlNameGet(model, name);
+        files.own.insert(FileKey(CString(name) + command.extension));
+    }
+    for (ProMdl model : models) {
+        ProName name = {0};
+        ProMdlNameGet(model, name);
+        CString file = files.Name(name, command.extension);
+        WriteResult result = WriteModel(kind, model, iges, written_in, file);
         if (result == kStopped) {
             ProDirectoryChange(saved);
             return;
         }
-        if (result == kNotWritten) missed.Add(ModelLabel(model));
+        if (result == kNotWritten) {
+            missed.Add(ModelLabel(model));
+            continue;
+        }
+        files.written.insert(FileKey(file));
+        if (file.Compare(CString(name) + command.extension) != 0) files.kept.Add(file);
     }
 
     ProDirectoryChange(saved);
-    if (missed.GetSize() > 0)
-        MissedListBox(command.missed, missed);
-    else
-        ProductMessageBox(CString(command.done) + BwCommunityLine + L"\t");
+    CString kept;
+    if (files.kept.GetSize() > 0) kept = L"\n以下文件的名称已被占用，已另存为：\n" + MessageListLines(files.kept);
+    if (missed.GetSize() > 0) {
+        MessageText = L"\t" + CString(command.missed) + L"：\n" + MessageListLines(missed) + kept + L"\t";
+        ProductMessageBox(MessageText);
+    } else {
+        // The files under other names come before the community line.
+        CString done = command.done;
+        done.Delete(done.GetLength() - 1);
+        ProductMessageBox(done + kept + L"|" + BwCommunityLine + L"\t");
+    }
 }
 
 void IgsExportApplyAction(char* dialog, char* /*component*/, ProAppData /*appdata*/) {

@@ -59,7 +59,8 @@ CString SizeTemplateSection(const char* size, const char* kind) {
 void BwCreateDrwAction(char* dialog, char* component, ProAppData data) {
     (void)component, (void)data;
     ProPath start_dir = {0};
-    ProDirectoryCurrentGet(start_dir);
+    // Nothing here leaves the working directory; an unknown one is not set.
+    if (ProDirectoryCurrentGet(start_dir) != PRO_TK_NO_ERROR) start_dir[0] = L'\0';
     CStringA size = RadioSelected(dialog, "RadioSize");
     CStringA kind = RadioSelected(dialog, "RadioType");
 
@@ -91,7 +92,7 @@ void BwCreateDrwAction(char* dialog, char* component, ProAppData data) {
     ProDwgcreateErrs errors = NULL;
     ProError status = ProDrawingFromTmpltCreate(drawing_name, template_path, &record, PRO_DWGCREATE_DISPLAY_DRAWING,
                                                 &drawing, &errors);
-    ProDirectoryChange(start_dir);
+    if (start_dir[0]) ProDirectoryChange(start_dir);
     if (status == PRO_TK_NO_ERROR) DrawingWindowShow(drawing_name, drawing);
 }
 
@@ -137,9 +138,6 @@ void DrawingWindowShow(const wchar_t* name, ProMdl drawing) {
 
 BW_ACTION(NewDrawAction) {
     (void)command, (void)value, (void)data;
-    ProPath start_dir = {0};
-    ProDirectoryCurrentGet(start_dir);
-
     ProMdl model = NULL;
     if (!ToolModelGet(&model)) return 0;
 
@@ -156,6 +154,10 @@ BW_ACTION(NewDrawAction) {
 
     ProPath format_dir;
     FormatDirGet(format_dir);
+    ProPath start_dir = {0};
+    // The drawing is made in the template folder and the user is taken back
+    // afterwards: without the working directory nothing is asked.
+    if (!WorkingDirGet(start_dir)) return 0;
     ProPath chosen = {0};
     if (FileOpen(L"请选择工程图模板", L"*.frm", format_dir, chosen) != PRO_TK_NO_ERROR) return 0;
     ProName format_name = {0};

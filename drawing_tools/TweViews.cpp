@@ -207,7 +207,9 @@ void MainViewAutoOrient(ProMatrix matrix, ProMdl model) {
 void TweViewsApplyAction(char* dialog, char* component, ProAppData data) {
     (void)component, (void)data;
     ProPath start_dir = {0};
-    ProDirectoryCurrentGet(start_dir);
+    // The drawing is made in the template folder and the user is taken back
+    // afterwards: without the working directory nothing changes.
+    if (!WorkingDirGet(start_dir)) return;
     ProMdl model = NULL;
     if (!ToolModelGet(&model)) return;
     ProName drawing_name = {0};

@@ -20,7 +20,8 @@ void AboutOkAction(char* dialog, char* /*component*/, ProAppData /*appdata*/) {
 BW_ACTION(BwOpenDirAction) {
     (void)command, (void)value, (void)data;
     ProPath directory = {0};
-    ProDirectoryCurrentGet(directory);
+    // Without the directory Explorer would open a folder of its own choice.
+    if (!WorkingDirGet(directory)) return 0;
     ShellExecuteW(NULL, NULL, L"explorer", directory, NULL, SW_SHOW);
     return 0;
 }

@@ -17,6 +17,13 @@ bool LastDirKept() {
 
 }  // namespace
 
+BOOL WorkingDirGet(ProPath directory) {
+    if (ProDirectoryCurrentGet(directory) == PRO_TK_NO_ERROR && directory[0]) return TRUE;
+    directory[0] = L'\0';
+    AfxMessageBox(L"无法获取当前工作目录，操作已取消");
+    return FALSE;
+}
+
 void CALLBACK LastDirTimerProc(HWND /*window*/, UINT /*message*/, UINT_PTR timer_id, DWORD /*time*/) {
     // The system chose the identifier; stop that one so this runs once.
     KillTimer(NULL, timer_id);
@@ -47,7 +54,9 @@ void CALLBACK LastDirTimerProc(HWND /*window*/, UINT /*message*/, UINT_PTR timer
 
 extern "C" void user_terminate(void) {
     ProPath directory = {0};
-    ProDirectoryCurrentGet(directory);
+    // A directory the host cannot hand over is not written: the one kept
+    // from before stays rather than an empty one.
+    if (ProDirectoryCurrentGet(directory) != PRO_TK_NO_ERROR || !directory[0]) return;
     CString path = ConfigFilePath(L"Brasswork.ini");
 
     // Only the character conversion changes, and only for this write.

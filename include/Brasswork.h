@@ -32,6 +32,11 @@ int RegStringValueCompare(const char* key_path, const char* value_name, const wc
 int RegStringValueSet(const char* key_path, const char* value_name, const wchar_t* value);
 void OkButtonAction(char* dialog, char* component, ProAppData appdata);
 void CALLBACK LastDirTimerProc(HWND window, UINT message, UINT_PTR timer_id, DWORD time);
+// The working directory, ending with its separator. When the host cannot
+// hand it over (a directory longer than its paths), the plain box says the
+// command is cancelled and FALSE comes back: a command that needs it ends
+// before it asks or changes anything, and builds no path on an empty one.
+BOOL WorkingDirGet(ProPath directory);
 
 // ---- availability -----------------------------------------------------
 uiCmdAccessState ModelModeAccess(uiCmdAccessMode access_mode);

@@ -31,7 +31,9 @@ CString BackupLabel(ProMdl model, const wchar_t* name) {
 BW_ACTION(BwBackupAction) {
     (void)command, (void)value, (void)data;
     ProPath workdir = {0};
-    ProDirectoryCurrentGet(workdir);
+    // The drawings are found in the working folder, and the user is taken
+    // back there after each model: without it nothing is backed up.
+    if (!WorkingDirGet(workdir)) return 0;
 
     ProMdl assembly = NULL;
     ProMdlType type = PRO_TYPE_INVALID;

@@ -206,13 +206,15 @@ BW_ACTION(SetMatAction) {
     (void)command, (void)value, (void)data;
     ProMessageDisplay(BW_MSG_FILE, kBendTableNotice);
     CString start = OptionFirstValue(L"pro_material_dir");
+    ProPath saved;
+    std::memset(saved, 0, sizeof saved);
+    // The material is read from its own folder and the user is taken back
+    // afterwards: without the working directory nothing is asked.
+    if (!WorkingDirGet(saved)) return 0;
 
     ProPath folder;
     ProMdlName name;
     if (!FileChoose(L"请选择材料", L"*.mtl,*.mat", start, L"材料文件名称不能超过31个字符", folder, name)) return 0;
-    ProPath saved;
-    std::memset(saved, 0, sizeof saved);
-    ProDirectoryCurrentGet(saved);
     ProDirectoryChange(folder);
 
     bool done = true;

@@ -1,6 +1,8 @@
 // The batch drawing export dialog: table, settings and export name inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -582,6 +584,105 @@ TEST_P(BatchExport, NamesOutsideTheCodePageAreMoved) {
         EXPECT_FALSE(h.exists(std::string("work/DWG/") + c.drawing + ".dwg")) << r.text();
     }
     EXPECT_EQ(r.starting("box "), std::vector<std::string>{kDone}) << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+// The final message of a run that kept files under other names.
+std::string DoneWith(const std::vector<std::string>& kept, const std::vector<std::string>& unusable) {
+    auto lines = [](const std::vector<std::string>& stems) {
+        std::string s;
+        for (const std::string& stem : stems)
+            s += (s.empty() ? "" : "\\n") + std::string("DWG\\\\") + stem + ".dwg\\nPDF\\\\" + stem + ".pdf";
+        return s;
+    };
+    std::string text = "box product \"\\t工程图批量导出已完成";
+    if (!kept.empty()) text += "\\n以下文件的名称已被占用，已另存为：\\n" + lines(kept);
+    if (!unusable.empty()) text += kUnusable + lines(unusable);
+    return text + "|欢迎加入 Brasswork 用户交流群\\t\" caption \"Brasswork 设计工具\"";
+}
+
+std::vector<std::string> FolderFiles(const Host& h, const std::string& folder) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(h.workdir + "/" + folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Two drawings never end on one file: a composed name that another drawing
+// of the run is first written under (in any letter case), or that a file
+// this run has put in place holds, is not used, nor is an empty one. The
+// export keeps its drawing's name and the final message names it.
+TEST_P(BatchExport, EveryDrawingKeepsItsOwnFile) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> drawings;  // drawing, its drawing number ("" none)
+        std::vector<std::pair<std::string, std::string>> files;     // file stem in DWG and PDF, the drawing it holds
+        std::vector<std::string> kept, unusable;                    // stems named in the final message
+    };
+    const Case cases[] = {
+        {"each other's names", {{"p1", "P2"}, {"p2", "P1"}}, {{"p1", "P1"}, {"p2", "P2"}}, {"p1", "p2"}, {}},
+        {"a later drawing's name", {{"p1", "P2"}, {"p2", "Q2"}}, {{"Q2", "P2"}, {"p1", "P1"}}, {"p1"}, {}},
+        {"an earlier drawing's name", {{"p1", "Q1"}, {"p2", "P1"}}, {{"Q1", "P1"}, {"p2", "P2"}}, {"p2"}, {}},
+        {"a file this run wrote", {{"p1", "Q"}, {"p2", "q"}}, {{"Q", "P1"}, {"p2", "P2"}}, {"p2"}, {}},
+        {"an empty name beside a usable one", {{"d1", ""}, {"d2", "X"}}, {{"X", "D2"}, {"d1", "D1"}}, {}, {"d1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Host h(GetParam());
+        for (const auto& [d, number] : c.drawings) {
+            h.write("work/" + d + ".prt.1", Part(number.empty() ? "" : Param("DWGNO", "string", "\"" + number + "\"")));
+            h.write("work/" + d + ".drw.1", Drawing({"A3"}, d + ".PRT"));
+        }
+        Ini(h, "", "DWGNO", "_");
+        Session r = Start(h, "press BwExport\nclick selAll\ncheck DWGCheck on\ncheck PDFCheck on\nclick ApplyBt\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        std::vector<std::string> dwg, pdf;
+        for (const auto& [stem, drawing] : c.files) {
+            dwg.push_back(stem + ".dwg");
+            pdf.push_back(stem + ".pdf");
+            EXPECT_EQ(h.read("work/DWG/" + stem + ".dwg").rfind("DWG export of " + drawing + ".DRW", 0), 0u) << stem;
+            EXPECT_EQ(h.read("work/PDF/" + stem + ".pdf").rfind("PDF of " + drawing + ".DRW", 0), 0u) << stem;
+        }
+        EXPECT_EQ(FolderFiles(h, "DWG"), dwg) << r.text();
+        EXPECT_EQ(FolderFiles(h, "PDF"), pdf) << r.text();
+        EXPECT_EQ(r.starting("box "), std::vector<std::string>{DoneWith(c.kept, c.unusable)}) << r.text();
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
+// A refused export whose composed name is empty is named by the drawing's
+// name, not by an extension alone.
+TEST_P(BatchExport, RefusedExportOfAnEmptyNameIsNamedByItsDrawing) {
+    Host h(GetParam());
+    h.write("work/d1.prt.1", Part());
+    h.write("work/d1.drw.1", Drawing({"A3"}, "D1.PRT"));
+    h.write("work/d2.prt.1", Part(Param("DWGNO", "string", "\"X\"")));
+    h.write("work/d2.drw.1", Drawing({"A3"}, "D2.PRT"));
+    Ini(h, "", "DWGNO", "_");
+    Session r = Start(h, "fail Pro2dExport -1\npress BwExport\nclick selAll\ncheck DWGCheck on\nclick ApplyBt\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box product \"\\t以下工程图或文件未能导出：\\nDWG\\\\d1.dwg\\n"
+                                                            "DWG\\\\X.dwg\\t\" caption \"Brasswork 设计工具\""})
+        << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+// Sheet by sheet, a sheet named like its own drawing is not left where the
+// next sheet is written: each sheet keeps a file.
+TEST_P(BatchExport, SheetNamedLikeItsDrawingKeepsItsFile) {
+    Host h(GetParam());
+    h.write("work/a.prt.1", Part());
+    h.write("work/a.drw.1", ThreeSheets({"A.PRT", "A.PRT", "A.PRT"}));
+    Ini(h, "", "图纸名称", "_");
+    Session r = Start(h, "press BwExport\nrows drw_list 1\ncheck DWGCheck on\ncheck MultiSheetCheck on\nclick ApplyBt\n"
+                         "close\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(FolderFiles(h, "DWG"), (std::vector<std::string>{"A(2).dwg", "A(3).dwg", "A(4).dwg"})) << r.text();
+    EXPECT_EQ(r.starting("box "),
+              std::vector<std::string>{"box product \"\\t工程图批量导出已完成\\n以下文件的名称已被占用，已另存为：\\n"
+                                       "DWG\\\\A(2).dwg\\nDWG\\\\A(3).dwg\\nDWG\\\\A(4).dwg|欢迎加入 Brasswork "
+                                       "用户交流群\\t\" caption \"Brasswork 设计工具\""})
+        << r.text();
     EXPECT_TRUE(r.starting("leak").empty()) << r.text();
 }
 

@@ -219,6 +219,68 @@ TEST_P(DrawingExport, APdfThatCannotBeWrittenIsNamed) {
     }
 }
 
+// A DWG file the host refuses, or says it wrote but did not, is named, as
+// the PDF export names its own; a file an earlier export left at the path
+// stays as it was and is never taken for the new one. A good export after
+// them stays silent and replaces the earlier files.
+TEST_P(DrawingExport, DwgFilesNotWrittenAreNamed) {
+    struct Case {
+        const char* what;
+        int sheets;
+        std::vector<std::string> earlier;  // on the desktop: files holding "old", a folder ending in "/"
+        const char* fail;                  // what the host answers Pro2dExport; "" it writes
+        std::vector<std::string> missed;   // named in the box, in order
+    };
+    const Case cases[] = {
+        {"a folder holds the name", 1, {"A.dwg/"}, "", {"A.dwg"}},
+        {"refused, three sheets", 3, {"A-2.dwg"}, "-1", {"A-1.dwg", "A-2.dwg", "A-3.dwg"}},
+        {"said written, nothing there", 1, {"A.dwg"}, "0", {"A.dwg"}},
+        {"said written, nothing there, three sheets", 3, {"A-1.dwg", "A-3.dwg"}, "0", {"A-1.dwg", "A-2.dwg", "A-3.dwg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Host h(GetParam());
+        Drawing(h, c.sheets, "deskTop", "");
+        std::string before;  // the desktop before, sorted
+        for (const std::string& e : c.earlier) {
+            if (e.back() == '/')
+                h.write("profile/Desktop/" + e + ".keep", "");
+            else
+                h.write("profile/Desktop/" + e, "old");
+            before += (before.empty() ? "" : " ") + e.substr(0, e.find('/'));
+        }
+        std::string fail = *c.fail ? std::string("fail Pro2dExport ") + c.fail + "\n" : "";
+        Session r = h.play("click OK\nopen a.drw\n" + fail + "press BwExportDwg\nshow drawing\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        std::string named;
+        for (const std::string& m : c.missed) named += (named.empty() ? "" : "\\n") + DesktopFile(h, m);
+        EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box product \"\\t以下DWG文件未能导出：\\n" + named +
+                                                                "\\t\" caption \"Brasswork 设计工具\""})
+            << r.text();
+        EXPECT_TRUE(r.has("drawing A.DRW models none current-sheet 1")) << r.text();  // the user's sheet again
+        EXPECT_EQ(Files(h.profile + "/Desktop"), before) << r.text();
+        for (const std::string& e : c.earlier) {
+            if (e.back() != '/') {
+                EXPECT_EQ(h.read("profile/Desktop/" + e), "old") << e;
+            }
+        }
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+        if (!*c.fail) continue;
+
+        // The host writes again: every sheet replaces what was there, silently.
+        Session again = h.play("click OK\nopen a.drw\npress BwExportDwg\n");
+        ASSERT_EQ(again.status, 0) << again.text();
+        std::string files;
+        for (int i = 1; i <= c.sheets; ++i) {
+            std::string f = c.sheets == 1 ? "A.dwg" : "A-" + std::to_string(i) + ".dwg";
+            files += (files.empty() ? "" : " ") + f;
+            EXPECT_EQ(h.read("profile/Desktop/" + f).rfind("DWG export of A.DRW", 0), 0u) << f;
+        }
+        EXPECT_EQ(Files(h.profile + "/Desktop"), files) << again.text();
+        Quiet(again);
+    }
+}
+
 TEST_P(DrawingExport, ChineseDrawingNameReachesTheFinalPdf) {
     Host h(GetParam());
     Drawing(h, 1, "", "deskTop");

@@ -194,6 +194,45 @@ TEST_P(ModelExport, ModelsNotWrittenAreNamed) {
     }
 }
 
+// A part and an assembly of one name keep a file each: the model written
+// second goes to the first free numbered name, and the final message lists
+// it. Files an earlier run left under either name are replaced.
+TEST_P(ModelExport, PartAndAssemblyOfOneNameKeepAFileEach) {
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.command);
+        Host h(GetParam());
+        const std::string e = k.extension;
+        h.write("work/top.asm.1", Asm({"bolt.prt", "bolt.asm", "bolt.prt"}));
+        h.write("work/bolt.asm.1", Asm({"p.prt"}));
+        h.write("work/bolt.prt.1", "{}");
+        h.write("work/p.prt.1", "{}");
+        h.write("work/out/BOLT." + e, "old");
+        h.write("work/out/BOLT(2)." + e, "old");
+        Session r = h.play(std::string("click OK\nopen top.asm\nshow workdir\npress ") + k.command + "\n" + k.answer +
+                           "choose out\n" + Close(k) + "show workdir\nshow files out\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.has("files \"out\": BOLT(2)." + e + " BOLT." + e + " P." + e + " TOP." + e)) << r.text();
+        // One file each, whichever model the host lists first.
+        auto part = r.containing("of BOLT.PRT");
+        auto assembly = r.containing("of BOLT.ASM");
+        ASSERT_EQ(part.size(), 1u) << r.text();
+        ASSERT_EQ(assembly.size(), 1u) << r.text();
+        bool part_first = part[0].find("\\BOLT." + e) != std::string::npos;
+        EXPECT_NE((part_first ? assembly : part)[0].find("\\BOLT(2)." + e), std::string::npos) << r.text();
+        for (const char* f : {"BOLT.", "BOLT(2)."}) EXPECT_NE(h.read("work/out/" + std::string(f) + e), "old") << f;
+        std::string done = k.done;
+        done.erase(done.size() - 1);  // the kept files come before "|"
+        EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box product \"" + done + "\\n以下文件的名称已被占用，已另存为：\\n"
+                                                                "BOLT(2)." + e + "|欢迎加入 Brasswork 用户交流群\\t\" caption "
+                                                                "\"Brasswork 设计工具\""})
+            << r.text();
+        auto dirs = r.starting("workdir ");
+        ASSERT_EQ(dirs.size(), 2u);
+        EXPECT_EQ(dirs[0], dirs[1]);
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, ModelExport, ::testing::ValuesIn(bwtest::deliverables()));
 
 }  // namespace
