@@ -170,6 +170,34 @@ TEST_P(SettingsFiles, LongTemplatePathsComeBackWhole) {
     }
 }
 
+// BwNewDrw takes a template path of 259 characters as stored; one longer
+// than the host's paths names no template it can open and is told so.
+TEST_P(SettingsFiles, BwNewDrwUsesALongTemplatePathWhole) {
+    Host h(GetParam());
+    h.write("work/p.prt.1", "{}");
+    const std::string folder = h.root + "/t/";
+    const std::string file = "/a4h_prt.drw";
+    const size_t used = winsim::to_windows(folder + "x" + file).size() - 1;
+    ASSERT_LT(used, 259u);
+    const std::string deep = folder + std::string(259 - used, 'x');
+    h.write(deep.substr(h.root.size() + 1) + file + ".1", "{\"sheets\":[{\"size\":\"A4H\"}]}");
+    const std::string path = sim::utf8(winsim::to_windows(deep + file));
+    ASSERT_EQ(sim::wide(path).size(), 259u);
+    const std::string too_long = path.substr(0, path.size() - file.size()) + "\\" + std::string(40, 'y') + "\\a4h_prt.drw";
+    Session r = Start(h, "press BwConfig\nset A4HPrtpath " + Quoted(path) + "\nset A3Prtpath " + Quoted(too_long) +
+                             "\nclick save\nclose\nopen p.prt\npress BwNewDrw\nradio RadioSize A3\nradio RadioType prt\n"
+                             "click BwCreateDrw\nradio RadioSize A4H\nclick BwCreateDrw\nshow drawing\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    std::string escaped;
+    for (char ch : too_long) escaped += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box product \"当前模板无法检索，请检查模板设置是否正确。\\n" +
+                                                           escaped + "\" caption \"Brasswork 设计工具\""})
+        << r.text();
+    EXPECT_TRUE(r.has("drawing P.DRW models P.PRT current-sheet 1")) << r.text();
+    EXPECT_TRUE(r.has("sheet 1 size A4H format none")) << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
 // The first save makes BwConfig.ini as the shipped files are, UTF-16LE with
 // its mark, so a Chinese template path typed on a Western system comes back
 // as typed; a file the user already has keeps its encoding.
