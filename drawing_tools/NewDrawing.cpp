@@ -80,9 +80,12 @@ void BwCreateDrwAction(char* dialog, char* component, ProAppData data) {
         return;
     }
     ProPath template_path = {0};
-    ProWstringCopy(path, template_path, PRO_VALUE_UNUSED);
+    // A path longer than the host's paths names no template it can open;
+    // cut, it could name another file.
+    BOOL fits = path.GetLength() <= PRO_PATH_SIZE - 1;
+    if (fits) ProWstringCopy(path, template_path, PRO_VALUE_UNUSED);
     ProMdl template_model = NULL;
-    if (ModelRetrieve(template_path, PRO_DRAWING, &template_model) != PRO_TK_NO_ERROR) {
+    if (!fits || ModelRetrieve(template_path, PRO_DRAWING, &template_model) != PRO_TK_NO_ERROR) {
         MessageText = kNotRetrievable;
         MessageText += path;
         ProductMessageBox(MessageText);

@@ -72,11 +72,16 @@ CString TextConfigFilePath(const wchar_t* file_name) {
 }
 
 CString SettingRead(const CString& file, const wchar_t* section, const wchar_t* key) {
-    WCHAR value[255] = {0};
     // No folder, no file: a bare name would be looked up in the Windows folder.
     if (file.IsEmpty()) return CString();
-    GetPrivateProfileStringW(section, key, L"", value, 255, file);
-    return CString(value);
+    // A value that fills the buffer may have been cut: it is read again
+    // with a larger one, so a path of any length comes back whole.
+    std::vector<WCHAR> value(MAX_PATH + 1, 0);
+    for (;;) {
+        DWORD length = GetPrivateProfileStringW(section, key, L"", value.data(), static_cast<DWORD>(value.size()), file);
+        if (length + 1 < value.size() || value.size() >= kLongestPath) return CString(value.data());
+        value.assign(value.size() * 2, 0);
+    }
 }
 
 CString SettingValue(const CString& file, const wchar_t* section, const wchar_t* key) {
@@ -105,13 +110,36 @@ void SettingList(const CString& file, const wchar_t* section, const wchar_t* key
     CommaListSplit(list, items);
 }
 
+// A settings file that is not there yet is begun as UTF-16LE with its
+// byte-order mark, as the shipped ones are: the profile functions then keep
+// every character on every code page, where an ANSI file would lose those
+// its code page lacks. A file that is there keeps its encoding.
+static bool SettingsFileBegin(const CString& file) {
+    HANDLE handle = CreateFileW(file, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const unsigned char mark[2] = {0xFF, 0xFE};
+    DWORD written = 0;
+    BOOL ok = WriteFile(handle, mark, sizeof mark, &written, NULL) && written == sizeof mark;
+    CloseHandle(handle);
+    if (!ok) DeleteFileW(file);
+    return ok;
+}
+
 BOOL SettingWrite(const CString& file, const wchar_t* section, const wchar_t* key, const wchar_t* value) {
     // A value is one line of the file: what follows a line break would be
     // read back as sections and keys of its own.
     if (file.IsEmpty()) return FALSE;
-    if (!value) return WritePrivateProfileStringW(section, key, NULL, file);
-    CString line(value, static_cast<int>(wcscspn(value, L"\r\n")));
-    return WritePrivateProfileStringW(section, key, line, file);
+    bool begun = !PathTaken(file) && SettingsFileBegin(file);
+    BOOL written;
+    if (!value) {
+        written = WritePrivateProfileStringW(section, key, NULL, file);
+    } else {
+        CString line(value, static_cast<int>(wcscspn(value, L"\r\n")));
+        written = WritePrivateProfileStringW(section, key, line, file);
+    }
+    // A save that failed leaves no file behind that was not there.
+    if (!written && begun) DeleteFileW(file);
+    return written;
 }
 
 void SettingsSaveFailedTell(const CString& file) {

@@ -44,6 +44,9 @@ int IntegerRead(const wchar_t* text);
 // TRUE when the host's parameter records hold the name; otherwise shows
 // "参数名称长度不能超过31个字符,请重新输入!" and answers FALSE.
 BOOL ParamNameFits(const CString& name);
+// TRUE when the name holds more than blanks; otherwise shows
+// "参数名称不能为空,请重新输入!" and answers FALSE.
+BOOL ParamNameGiven(const CString& name);
 // Refreshes the model tree of the current model, if there is one.
 void CurrentTreeRefresh();
 

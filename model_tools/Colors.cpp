@@ -35,8 +35,15 @@ struct Colour {
     double red, green, blue;
 };
 
-// A piece of the palette value; 0 for an empty or non-numeric piece.
-double PaletteComponent(const CString& piece) { return wcstod(piece, NULL) / 255.0; }
+// A piece of the palette value; 0 for an empty or non-numeric piece. A
+// value typed beyond 0-255 is taken at its nearer end: a colour outside
+// 0-1 is none the host can show.
+double PaletteComponent(const CString& piece) {
+    double value = wcstod(piece, NULL);
+    if (!(value > 0.0)) return 0.0;
+    if (value > 255.0) value = 255.0;
+    return value / 255.0;
+}
 
 // "R.G.B" from the palette section of a random index. Red before the first
 // point, green between the first and the second, blue after the last: a

@@ -191,11 +191,11 @@ BOOL CurrentAssemblyGet(BOOL mfg_allowed, ProMdl* assembly) {
 }
 
 // The parameter name typed in the panel, the dialog's second model set and
-// its keywords; FALSE after the message of a name too long or a set without
-// components, or when there is no current model.
+// its keywords; FALSE after the message of a name missing or too long or a
+// set without components, or when there is no current model.
 BOOL ParamTargetsGet(const char* name_panel, ModelSet& set, KeywordList& keywords, ProName param_name) {
     CString name = InputText(kDialog, name_panel);
-    if (!ParamNameFits(name)) return FALSE;
+    if (!ParamNameGiven(name) || !ParamNameFits(name)) return FALSE;
     ProError status = ModelSetCollect(kDialog, "TypeRadio2", set);
     if (status == PRO_TK_E_NOT_FOUND) AfxMessageBox(NoSuitableModelText);
     if (status != PRO_TK_NO_ERROR) return FALSE;

@@ -9,8 +9,10 @@
 
 #include <cstring>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 #include "Brasswork.h"
@@ -48,9 +50,43 @@ std::vector<char> NarrowText(const CString& text) {
     return narrow;
 }
 
-double RealRead(const CString& text) {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A real number as the dialog reads it: leading blanks, a sign, digits with
+// a decimal point and an exponent; reading stops at the first other
+// character and gives 0 without a number. strtod alone would also take
+// "nan", "inf" and hexadecimal, which are no numbers here. FALSE for a
+// number beyond the range of a double.
+BOOL RealRead(const CString& text, double& value) {
     std::vector<char> narrow = NarrowText(text);
-    return std::strtod(narrow.data(), NULL);
+    const char* s = narrow.data();
+    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\v' || *s == '\f' || *s == '\r') ++s;
+    const char* end = s;
+    if (*end == '+' || *end == '-') ++end;
+    const char* digits = end;
+    while (IsDigit(*end)) ++end;
+    bool has_number = end > digits;
+    if (*end == '.') {
+        const char* fraction = end + 1;
+        while (IsDigit(*fraction)) ++fraction;
+        if (has_number || fraction > end + 1) {
+            has_number = true;
+            end = fraction;
+        }
+    }
+    value = 0.0;
+    if (!has_number) return TRUE;
+    if (*end == 'e' || *end == 'E') {
+        const char* exponent = end + 1;
+        if (*exponent == '+' || *exponent == '-') ++exponent;
+        if (IsDigit(*exponent)) {
+            while (IsDigit(*exponent)) ++exponent;
+            end = exponent;
+        }
+    }
+    std::string number(s, end);
+    value = std::strtod(number.c_str(), NULL);
+    return std::isfinite(value) ? TRUE : FALSE;
 }
 
 // The parameter name, type and value of "ParaName", "PtypeOption" and
@@ -66,7 +102,10 @@ BOOL ParamValueRead(CString& name, ProParamvalue& value) {
         value.value.i_val = IntegerRead(text);
     } else if (type == L"实数") {
         value.type = PRO_PARAM_DOUBLE;
-        value.value.d_val = RealRead(text);
+        if (!RealRead(text, value.value.d_val)) {
+            AfxMessageBox(L"实数类型参数值超出范围,请重新输入!");
+            return FALSE;
+        }
     } else if (type == L"字符串") {
         // The host's value record holds 80 characters: a longer text would be cut.
         if (text.GetLength() > PRO_LINE_SIZE - 1) {
@@ -134,7 +173,7 @@ void ParamAddAction(char* dialog, char* component, ProAppData appdata) {
     BwParamsSave();
     CString name;
     ProParamvalue value;
-    if (!ParamValueRead(name, value) || !ParamNameFits(name)) return;
+    if (!ParamValueRead(name, value) || !ParamNameGiven(name) || !ParamNameFits(name)) return;
     ParamsApply(ParamWork::Add, name, value);
 }
 
@@ -197,6 +236,17 @@ int IntegerRead(const wchar_t* text) {
 BOOL ParamNameFits(const CString& name) {
     if (name.GetLength() <= PRO_NAME_SIZE - 1) return TRUE;
     AfxMessageBox(L"参数名称长度不能超过31个字符,请重新输入!");
+    return FALSE;
+}
+
+// A name of blanks alone would give every model a parameter nobody can
+// name; nothing is written then.
+BOOL ParamNameGiven(const CString& name) {
+    for (int i = 0; i < name.GetLength(); ++i) {
+        wchar_t c = name[i];
+        if (c != L' ' && c != L'\t' && c != L'\x3000') return TRUE;
+    }
+    AfxMessageBox(L"参数名称不能为空,请重新输入!");
     return FALSE;
 }
 

@@ -50,9 +50,13 @@ TEST_F(SettingsFile, ListsTakeFullWidthCommasAndDropEmptyItems) {
     EXPECT_EQ(items.GetSize(), 0);
 }
 
-TEST_F(SettingsFile, AValueIsCutToTheBuffer) {
-    Write("[A0Asmpath]\r\npath=" + std::string(300, 'x') + "\r\n");
-    EXPECT_EQ(SettingRead(file, L"A0Asmpath", L"path").GetLength(), 254);
+// Read with a buffer that grows until the value fits: a path as long as
+// Windows paths go, or longer, comes back whole.
+TEST_F(SettingsFile, AValueComesBackWhole) {
+    for (int length : {254, 255, 259, 260, 261, 300, 5000}) {
+        Write("[A0Asmpath]\r\npath=" + std::string(static_cast<size_t>(length), 'x') + "\r\n");
+        EXPECT_EQ(SettingRead(file, L"A0Asmpath", L"path").GetLength(), length);
+    }
 }
 
 }  // namespace

@@ -124,6 +124,8 @@ TEST_P(Colors, BatchColorReadsThePaletteValueByItsPoints) {
     const Case cases[] = {
         {"0.255.51", "0.000 1.000 0.200"}, {"12.34", "0.047 0.000 0.133"}, {"200", "0.000 0.000 0.784"},
         {"", "0.000 0.000 0.000"},         {"x.y.z", "0.000 0.000 0.000"}, {nullptr, "0.000 0.000 0.000"},
+        // Values typed beyond 0-255 are taken at the nearer end.
+        {"300.128.0", "1.000 0.502 0.000"}, {"-5.1e9.inf", "0.000 1.000 1.000"}, {"nan.256.-0", "0.000 1.000 0.000"},
     };
     for (const Case& c : cases) {
         Host h(GetParam());

@@ -72,6 +72,11 @@ TEST_P(SameScale, EndsQuietlyOrTellsOfMissingViews) {
     const Case cases[] = {
         {"prompt quit", kScaled, "quit", ""},
         {"not a number", kScaled, "type half", ""},
+        // No number either: the prompt takes decimal numbers within a double's range.
+        {"infinite", kScaled, "type inf", ""},
+        {"beyond a double", kScaled, "type 1e309", ""},
+        {"not a number by name", kScaled, "type nan", ""},
+        {"hexadecimal", kScaled, "type 0x10", ""},
         {"drawing without views", "{\"sheets\":1,\"models\":[\"P.PRT\"]}", "type 0.5", kNoViews},
         {"empty view list", "{\"sheets\":1,\"views\":[]}", "type 0.5", kNoViews},
     };
@@ -84,6 +89,9 @@ TEST_P(SameScale, EndsQuietlyOrTellsOfMissingViews) {
         ASSERT_EQ(r.status, 0) << r.text();
         EXPECT_TRUE(r.containing("regenerated").empty()) << r.text();
         EXPECT_TRUE(r.starting("scale ").empty()) << r.text();
+        if (c.drawing == kScaled) {
+            EXPECT_TRUE(r.has("view 1 general sheet 1 model P.PRT scale 2.000000 user-scale")) << r.text();
+        }
         if (c.box.empty()) {
             EXPECT_TRUE(r.starting("box ").empty()) << r.text();
         } else {

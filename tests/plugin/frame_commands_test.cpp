@@ -28,7 +28,8 @@ TEST_P(Settings, FirstSaveWritesAllTwentyTwoKeys) {
     ASSERT_FALSE(h.exists(kConfig));
     Session r = Start(h, "press BwConfig\nclick save\nclose\n");
     ASSERT_EQ(r.status, 0) << r.text();
-    std::string ini = h.read(kConfig);
+    // Made as the shipped settings files are: UTF-16LE with its mark.
+    std::string ini = bwtest::Utf16FileText(h.read(kConfig));
     EXPECT_EQ(CountKeys(ini, "value"), 10) << ini;
     EXPECT_EQ(CountKeys(ini, "path"), 12) << ini;
     EXPECT_NE(ini.find("[CompCopyAutoNum]\r\nvalue=byComp\r\n"), std::string::npos) << ini;

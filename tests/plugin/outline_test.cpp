@@ -217,6 +217,34 @@ TEST_P(Outline, SheetSizeOnlyOnAssemblies) {
     }
 }
 
+// A parameter name of blanks names nothing: typed, or stored and loaded
+// at the next opening as an empty name, each button says the name is
+// missing, writes nothing and tells of no success.
+TEST_P(Outline, BlankParameterNamesWriteNothing) {
+    const std::string kNoName = "box plain \"参数名称不能为空,请重新输入!\"";
+    Host h(GetParam());
+    h.write("work/top.asm.1", Asm({{"a.prt", ""}}));
+    h.write("work/a.prt.1", Block(3, 2, 1));
+    h.write("work/a.drw.1", "{\"sheets\":[{\"size\":\"A2\"}],\"models\":[\"A.PRT\"]}");
+    const std::string show = "show params TOP.ASM\nshow params A.PRT\n";
+    Session r = h.play("click OK\nopen top.asm\npress BwParams\nradio TypeRadio2 AsmAndPart\n"
+                       "set outlinePname \"     \"\nset shSizePname \"\t \"\nclick BwOutline\nclick BwSheetSize\nclose\n" +
+                       show);
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>(2, kNoName)) << r.text();
+    EXPECT_TRUE(r.has("params TOP.ASM: none")) << r.text();
+    EXPECT_TRUE(r.has("params A.PRT: none")) << r.text();
+    NoLeak(r);
+
+    r = h.play("click OK\nopen top.asm\npress BwParams\nshow dialog\nclick BwOutline\nclick BwSheetSize\nclose\n" + show);
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("InputPanel outlinePname \"\"")) << r.text();
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>(2, kNoName)) << r.text();
+    EXPECT_TRUE(r.has("params TOP.ASM: none")) << r.text();
+    EXPECT_TRUE(r.has("params A.PRT: none")) << r.text();
+    NoLeak(r);
+}
+
 TEST_P(Outline, SettingsAreSavedByBothButtons) {
     Host h(GetParam());
     h.write("work/p.prt.1", Block(1, 1, 1));

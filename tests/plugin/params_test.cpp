@@ -128,6 +128,56 @@ TEST_P(Params, RefusedValuesWriteNothing) {
     }
 }
 
+// A real is read as decimal digits only: "NaN", "inf" and hexadecimal are
+// no number (0), one beyond a double's range is refused, a name of blanks
+// is refused; the part then saves and is retrieved whole.
+TEST_P(Params, RealsAndNamesAHostCannotKeepAreNotWritten) {
+    const std::string kOutOfRange = "box plain \"实数类型参数值超出范围,请重新输入!\"";
+    const std::string kNoName = "box plain \"参数名称不能为空,请重新输入!\"";
+    struct Case {
+        std::string name, type, text, box;  // box: "" for none
+    };
+    const std::vector<Case> cases = {
+        {"R_NAN", "实数", "NaN", ""},          {"R_INF", "实数", "inf", ""},
+        {"R_MINF", "实数", "-Infinity", ""},   {"R_HEX", "实数", "0x10", ""},
+        {"R_BIG", "实数", "1e309", kOutOfRange}, {"R_NBIG", "实数", "-1e309", kOutOfRange},
+        {"R_TINY", "实数", "1e-400", ""},      {"R_EXP", "实数", " +.5e1x", ""},
+        {"  ", "字符串", "x", kNoName},         {"", "整数", "1", kNoName},
+        {"\t", "是/否", "YES", kNoName},
+    };
+    const std::map<std::string, std::string> kept = {
+        {"R_NAN", "real 0.000000"}, {"R_INF", "real 0.000000"}, {"R_MINF", "real 0.000000"},
+        {"R_HEX", "real 0.000000"}, {"R_TINY", "real 0.000000"}, {"R_EXP", "real 5.000000"}};
+    Host h(GetParam());
+    h.write("work/a.asm.1", Asm({"p.prt"}));
+    h.write("work/p.prt.1", Part(Param("KEEP", "real", "2.5")));
+    std::string trail = "click OK\nopen a.asm\npress BwParams\nradio TypeRadio Part\n";
+    for (const Case& c : cases)
+        trail += "set ParaName \"" + c.name + "\"\noption-menu PtypeOption \"" + c.type + "\"\nset ParaValue \"" + c.text +
+                 "\"\nclick Add\n";
+    trail += "close\nshow params P.PRT\nselect P\npress BwMdlRename\ntype p2\n";
+    Session r = h.play(trail);
+    ASSERT_EQ(r.status, 0) << r.text();
+    std::vector<std::string> boxes;
+    for (const Case& c : cases)
+        if (!c.box.empty()) boxes.push_back(c.box);
+    EXPECT_EQ(r.starting("box "), boxes) << r.text();
+    auto params = ParamsOf(r, "P.PRT");
+    EXPECT_EQ(params.size(), kept.size() + 1) << r.text();
+    for (const auto& [name, value] : kept) EXPECT_EQ(ValueOf(r, "P.PRT", name), value) << name << "\n" << r.text();
+    EXPECT_TRUE(r.has("model P.PRT renamed P2.PRT")) << r.text();
+    EXPECT_TRUE(r.containing("file not written").empty()) << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+
+    // Retrieved again: the part and the assembly's component are whole.
+    r = h.play("click OK\nopen a.asm\nshow tree\nshow params P2.PRT\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.starting("retrieve").empty()) << r.text();
+    EXPECT_EQ(ValueOf(r, "P2.PRT", "KEEP"), "real 2.500000") << r.text();
+    for (const auto& [name, value] : kept) EXPECT_EQ(ValueOf(r, "P2.PRT", name), value) << name << "\n" << r.text();
+    EXPECT_EQ(ParamsOf(r, "P2.PRT").size(), kept.size() + 1) << r.text();
+}
+
 TEST_P(Params, AddUpdateAndDeleteOverTheModelSet) {
     Host h(GetParam());
     Assembly(h);

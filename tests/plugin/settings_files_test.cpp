@@ -60,7 +60,7 @@ TEST_P(SettingsFiles, AValueWithALineBreakIsWrittenAsOneLine) {
         Session r = Start(h, "press BwConfig\nset A0Asmpath " + Quoted(typed) + "\nclick save\nclick save\nclose\n");
         ASSERT_EQ(r.status, 0) << r.text();
         EXPECT_TRUE(r.starting("box").empty()) << r.text();
-        std::string ini = h.read(kConfig);
+        std::string ini = bwtest::Utf16FileText(h.read(kConfig));
         EXPECT_EQ(Count(ini, "[RmbDisable]"), 1) << ini;
         EXPECT_EQ(Count(ini, "[A0Asmpath]"), 1) << ini;
         EXPECT_EQ(Count(ini, "\r\nvalue=") + Count(ini, "\r\npath="), 22) << ini;
@@ -143,6 +143,95 @@ TEST_P(SettingsFiles, ChineseSettingsSurviveTheSystemCodePage) {
     }
 }
 
+// Template paths as long as Windows paths go come back whole: saved,
+// shown at the next opening and saved again unchanged.
+TEST_P(SettingsFiles, LongTemplatePathsComeBackWhole) {
+    for (size_t length : {255u, 259u}) {
+        SCOPED_TRACE(length);
+        Host h(GetParam());
+        std::string head = "C:\\模板\\";
+        std::string tail = "\\A0.drw";
+        const std::wstring wide_head = sim::wide(head), wide_tail = sim::wide(tail);
+        const std::string path = head + std::string(length - wide_head.size() - wide_tail.size(), 'x') + tail;
+        ASSERT_EQ(sim::wide(path).size(), length);
+        Session r = Start(h, "press BwConfig\nset A0Asmpath " + Quoted(path) + "\nset A4HPrtpath " + Quoted(path) +
+                                 "\nclick save\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        for (int round = 0; round < 2; ++round) {
+            r = Start(h, "press BwConfig\nshow dialog\nclick save\nclose\n");
+            ASSERT_EQ(r.status, 0) << r.text();
+            EXPECT_TRUE(r.has("InputPanel A0Asmpath " + sim::q(path))) << r.text();
+            EXPECT_TRUE(r.has("InputPanel A4HPrtpath " + sim::q(path))) << r.text();
+            std::string ini = bwtest::Utf16FileText(h.read(kConfig));
+            EXPECT_NE(ini.find("[A0Asmpath]\r\npath=" + path + "\r\n"), std::string::npos) << ini;
+            EXPECT_NE(ini.find("[A4HPrtpath]\r\npath=" + path + "\r\n"), std::string::npos) << ini;
+            EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+        }
+    }
+}
+
+// BwNewDrw takes a template path of 259 characters as stored; one longer
+// than the host's paths names no template it can open and is told so.
+TEST_P(SettingsFiles, BwNewDrwUsesALongTemplatePathWhole) {
+    Host h(GetParam());
+    h.write("work/p.prt.1", "{}");
+    const std::string folder = h.root + "/t/";
+    const std::string file = "/a4h_prt.drw";
+    const size_t used = winsim::to_windows(folder + "x" + file).size() - 1;
+    ASSERT_LT(used, 259u);
+    const std::string deep = folder + std::string(259 - used, 'x');
+    h.write(deep.substr(h.root.size() + 1) + file + ".1", "{\"sheets\":[{\"size\":\"A4H\"}]}");
+    const std::string path = sim::utf8(winsim::to_windows(deep + file));
+    ASSERT_EQ(sim::wide(path).size(), 259u);
+    const std::string too_long = path.substr(0, path.size() - file.size()) + "\\" + std::string(40, 'y') + "\\a4h_prt.drw";
+    Session r = Start(h, "press BwConfig\nset A4HPrtpath " + Quoted(path) + "\nset A3Prtpath " + Quoted(too_long) +
+                             "\nclick save\nclose\nopen p.prt\npress BwNewDrw\nradio RadioSize A3\nradio RadioType prt\n"
+                             "click BwCreateDrw\nradio RadioSize A4H\nclick BwCreateDrw\nshow drawing\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    std::string escaped;
+    for (char ch : too_long) escaped += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box product \"当前模板无法检索，请检查模板设置是否正确。\\n" +
+                                                           escaped + "\" caption \"Brasswork 设计工具\""})
+        << r.text();
+    EXPECT_TRUE(r.has("drawing P.DRW models P.PRT current-sheet 1")) << r.text();
+    EXPECT_TRUE(r.has("sheet 1 size A4H format none")) << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+// The first save makes BwConfig.ini as the shipped files are, UTF-16LE with
+// its mark, so a Chinese template path typed on a Western system comes back
+// as typed; a file the user already has keeps its encoding.
+TEST_P(SettingsFiles, TheFirstSaveKeepsEveryCharacter) {
+    const std::string path = "C:\\图框\\a1 装配.drw";
+    for (bool users_own_file : {false, true}) {
+        SCOPED_TRACE(users_own_file ? "user's own ANSI file" : "first save");
+        Host h(GetParam());
+        h.options.codepage = 1252;
+        ASSERT_FALSE(h.exists(kConfig));
+        const std::string own = "[SetLastDir]\r\nvalue=0\r\n";
+        if (users_own_file) h.write(kConfig, own);
+        Session r = Start(h, "press BwConfig\nset A1Asmpath " + Quoted(path) + "\nset A1Prtpath " + Quoted("C:\\tp\\a1.drw") +
+                                 "\nclick save\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.starting("box").empty()) << r.text();
+        std::string bytes = h.read(kConfig);
+        if (users_own_file) {
+            // Still ANSI: what code page 1252 lacks is lost, as Windows loses it.
+            EXPECT_EQ(bytes.rfind(own, 0), 0u) << bytes;
+            EXPECT_NE(bytes.find("[A1Prtpath]\r\npath=C:\\tp\\a1.drw\r\n"), std::string::npos) << bytes;
+            continue;
+        }
+        std::string ini = bwtest::Utf16FileText(bytes);
+        EXPECT_EQ(ini.rfind("[SetLastDir]\r\nvalue=", 0), 0u) << ini;
+        EXPECT_NE(ini.find("[A1Asmpath]\r\npath=" + path + "\r\n"), std::string::npos) << ini;
+        r = Start(h, "press BwConfig\nshow dialog\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.has("InputPanel A1Asmpath " + sim::q(path))) << r.text();
+        EXPECT_TRUE(r.has("InputPanel A1Prtpath " + sim::q("C:\\tp\\a1.drw"))) << r.text();
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
 // Every settings file the plug-in ships is UTF-16LE with its byte-order mark.
 TEST_P(SettingsFiles, ShippedSettingsAreUtf16WithTheirMark) {
     Host h(GetParam());
@@ -202,7 +291,7 @@ TEST_P(SettingsFiles, APluginFolderDeeperThanMaxPathUsesOnlyItsOwnFiles) {
         EXPECT_TRUE(r.has("workdir " + sim::q(sim::utf8(winsim::to_windows(h.workdir, true))))) << r.text();
         EXPECT_TRUE(r.starting("leak").empty()) << r.text();
         // The plug-in's own folder holds what it saved and the directory it kept.
-        std::string own = h.read(plugin.substr(h.root.size() + 1) + "/BWconfig/BwConfig.ini");
+        std::string own = bwtest::Utf16FileText(h.read(plugin.substr(h.root.size() + 1) + "/BWconfig/BwConfig.ini"));
         EXPECT_NE(own.find("[SetLastDir]\r\nvalue=1\r\n"), std::string::npos) << own;
         EXPECT_EQ(h.read(plugin.substr(h.root.size() + 1) + "/BWconfig/Brasswork.ini"),
                   sim::utf8(winsim::to_windows(h.workdir, true)));

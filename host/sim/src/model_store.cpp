@@ -508,6 +508,14 @@ std::string dump_model_text(const Json& j) {
 
 }  // namespace
 
+bool numbers_readable(const Json& j) {
+    if (j.is_number_float()) return std::isfinite(j.get<double>());
+    if (j.is_array() || j.is_object())
+        for (const Json& v : j)
+            if (!numbers_readable(v)) return false;
+    return true;
+}
+
 bool split_file_name(const std::string& file, std::string* base, std::string* ext, int* version) {
     std::string rest = file;
     int ver = 0;
@@ -774,7 +782,12 @@ int save(ProMdl handle) {
     if (it != idx.end() && !it->second.files.empty()) next = std::max(next, it->second.files.rbegin()->first);
     ++next;
     std::string file = key + "." + std::to_string(next);
-    std::string text = dump_model_text(model_to_json(*m));
+    Json j = model_to_json(*m);
+    if (!numbers_readable(j)) {
+        say("file not written " + shown_path(dir, file));
+        return PRO_TK_GENERAL_ERROR;
+    }
+    std::string text = dump_model_text(j);
     {
         std::ofstream out(dir + "/" + file, std::ios::binary | std::ios::trunc);
         out << text;

@@ -8,6 +8,7 @@
 #include <ProAppearance.h>
 #include <ProCore.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <unordered_set>
@@ -127,6 +128,19 @@ ProError appearance_get(ProModelitem* item, int side, ProSurfaceAppearanceProps*
     return PRO_TK_NO_ERROR;
 }
 
+// Colours lie within 0-1; every other value must at least be a number a
+// model file can keep.
+bool record_taken(const ProSurfaceAppearanceProps& p) {
+    const double values[] = {p.ambient, p.diffuse, p.highlite, p.shininess, p.transparency, p.reflection};
+    for (double v : values)
+        if (!std::isfinite(v)) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!(p.color_rgb[i] >= 0.0 && p.color_rgb[i] <= 1.0) ||
+            !(p.highlight_color[i] >= 0.0 && p.highlight_color[i] <= 1.0))
+            return false;
+    return true;
+}
+
 ProError appearance_set(ProModelitem* item, int side, ProSurfaceAppearanceProps* p_props) {
     sim::Model* m = nullptr;
     sim::Json* extra = extra_of(item, &m);
@@ -135,6 +149,7 @@ ProError appearance_set(ProModelitem* item, int side, ProSurfaceAppearanceProps*
         erase_record(*extra);
         return PRO_TK_NO_ERROR;
     }
+    if (!record_taken(*p_props)) return PRO_TK_BAD_INPUTS;
     if (!extra->is_object()) *extra = sim::Json::object();
     to_record(*p_props, (*extra)[kKey]);
     return PRO_TK_NO_ERROR;

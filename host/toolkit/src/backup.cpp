@@ -37,7 +37,12 @@ ProError backup_model(ProMdl model, const wchar_t* target) {
         for (auto* kind : {&there->files, &there->others})
             if (!kind->empty()) next = std::max(next, kind->rbegin()->first);
     std::string file = sim::lower(sim::utf8(m->name)) + "." + ext + "." + std::to_string(next + 1);
-    std::string text = sim::model_to_json(*m).dump(2, ' ', false, sim::Json::error_handler_t::replace) + "\n";
+    sim::Json j = sim::model_to_json(*m);
+    if (!sim::numbers_readable(j)) {
+        sim::say("file not written " + sim::shown_path(dir, file));
+        return PRO_TK_GENERAL_ERROR;
+    }
+    std::string text = j.dump(2, ' ', false, sim::Json::error_handler_t::replace) + "\n";
     std::ofstream out(dir + "/" + file, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();

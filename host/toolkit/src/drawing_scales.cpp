@@ -2,6 +2,7 @@
 // the records of the drawing layer (sim/drawing.h, docs/drawing-checks.md).
 #include <ProDrawingScale.h>
 
+#include <cmath>
 #include <string>
 
 #include "sim/drawing.h"
@@ -15,6 +16,10 @@ std::string solid_name(ProMdl solid) {
     sim::Model* m = sim::model_of(solid);
     return m && (m->type == sim::kPart || m->type == sim::kAssembly) ? sim::utf8(m->display_name()) : std::string();
 }
+
+// A scale is a finite number above 0: an infinite one shows nothing and
+// could not be kept in the drawing's file.
+bool scale_taken(double scale) { return std::isfinite(scale) && scale > 0.0; }
 
 }  // namespace
 
@@ -32,7 +37,7 @@ ProError ProDrawingViewScaleGet(ProDrawing drawing, ProView view, double* p_scal
 ProError ProDrawingViewScaleSet(ProDrawing drawing, ProView view, double scale) {
     SIM_INJECT("ProDrawingViewScaleSet");
     sim::DrawingView* v = sim::drawing_view(drawing, view);
-    if (!v || !(scale > 0.0)) return PRO_TK_BAD_INPUTS;
+    if (!v || !scale_taken(scale)) return PRO_TK_BAD_INPUTS;
     v->scale = scale;
     sim::drawing_changed(drawing);
     return PRO_TK_NO_ERROR;
@@ -60,7 +65,7 @@ ProError ProDrawingScaleSet(ProDrawing drawing, ProSolid solid, int sheet, doubl
     SIM_INJECT("ProDrawingScaleSet");
     sim::Drawing* d = sim::drawing_of(drawing);
     std::string model = solid_name(solid);
-    if (!d || model.empty() || !sim::sheet_exists(*d, sheet) || !(scale > 0.0)) return PRO_TK_BAD_INPUTS;
+    if (!d || model.empty() || !sim::sheet_exists(*d, sheet) || !scale_taken(scale)) return PRO_TK_BAD_INPUTS;
     if (sim::DrawingScale* s = sim::find_scale(*d, model, sheet)) s->scale = scale;
     else d->scales.push_back({model, sheet, scale, sim::Json::object()});
     sim::drawing_changed(drawing);

@@ -1,7 +1,11 @@
 // Message files and the message area.
 #include <ProMessage.h>
 
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -91,6 +95,58 @@ static std::wstring format_with_args(const std::wstring& text, va_list ap) {
     return format_message(text, args);
 }
 
+namespace {
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// A whole answer in decimal: optional leading blanks and sign, digits with an
+// optional point (and, for reals, an exponent), nothing after. The C
+// library's readers also take "nan", "inf" and hexadecimal, which no number
+// field of the host does.
+bool decimal_text(const std::string& text, bool real) {
+    size_t i = text.find_first_not_of(" \t");
+    if (i == std::string::npos) return false;
+    if (text[i] == '+' || text[i] == '-') ++i;
+    size_t digits = 0;
+    while (i < text.size() && digit(text[i])) ++i, ++digits;
+    if (real && i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && digit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (real && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        size_t exponent = 0;
+        while (i < text.size() && digit(text[i])) ++i, ++exponent;
+        if (exponent == 0) return false;
+    }
+    return i == text.size();
+}
+
+}  // namespace
+
+// A typed real; false for text that is no decimal number or one beyond a
+// double's range.
+bool typed_real(const std::string& text, double* value) {
+    if (!decimal_text(text, true)) return false;
+    double v = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(v)) return false;
+    *value = v;
+    return true;
+}
+
+// A typed whole number; false for text that is no decimal integer or one
+// beyond an int's range.
+bool typed_integer(const std::string& text, int* value) {
+    if (!decimal_text(text, false)) return false;
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
 }  // namespace sim
 
 extern "C" {
@@ -177,9 +233,8 @@ ProError ProMessageDoubleRead(double range[2], double* p_double) {
         sim::trail_stop("type takes one number");
         return quit();
     }
-    char* end = nullptr;
-    double v = std::strtod(answer->args[0].c_str(), &end);
-    if (answer->args[0].empty() || *end) return PRO_TK_GENERAL_ERROR;
+    double v = 0;
+    if (!sim::typed_real(answer->args[0], &v)) return PRO_TK_GENERAL_ERROR;
     if (range && (v < range[0] || v > range[1])) return PRO_TK_GENERAL_ERROR;
     *p_double = v;
     return PRO_TK_NO_ERROR;
@@ -196,11 +251,10 @@ ProError ProMessageIntegerRead(int range[2], int* p_int) {
         sim::trail_stop("type takes one number");
         return PRO_TK_MSG_USER_QUIT;
     }
-    char* end = nullptr;
-    long v = std::strtol(answer->args[0].c_str(), &end, 10);
-    if (answer->args[0].empty() || *end) return PRO_TK_GENERAL_ERROR;
+    int v = 0;
+    if (!sim::typed_integer(answer->args[0], &v)) return PRO_TK_GENERAL_ERROR;
     if (range && (v < range[0] || v > range[1])) return PRO_TK_GENERAL_ERROR;
-    *p_int = static_cast<int>(v);
+    *p_int = v;
     return PRO_TK_NO_ERROR;
 }
 

@@ -1,7 +1,9 @@
 // Parameters of models: looked up by name without regard to case.
 #include <ProParameter.h>
 
+#include <cmath>
 #include <cstring>
+#include <cwctype>
 
 #include "sim/host.h"
 #include "sim/model.h"
@@ -18,10 +20,23 @@ sim::Param* find_param(ProParameter* p) {
     return nullptr;
 }
 
-// A value record into a parameter; false for a type or text the host refuses.
+// A name the host takes: 1 to 31 characters, none of them a blank or a
+// control character (such a name could not be typed back in a relation).
+bool name_taken(const wchar_t* name, size_t len) {
+    if (len == 0 || len > static_cast<size_t>(sim::kNameMax)) return false;
+    for (size_t i = 0; i < len; ++i)
+        if (std::iswspace(name[i]) || std::iswcntrl(name[i]) || name[i] == 0xA0 || name[i] == 0x3000) return false;
+    return true;
+}
+
+// A value record into a parameter; false for a type or text the host refuses
+// (a real that is not finite is no value a model file can keep).
 bool assign(sim::Param& p, const ProParamvalue& v) {
     switch (v.type) {
-    case PRO_PARAM_DOUBLE: p.real = v.value.d_val; break;
+    case PRO_PARAM_DOUBLE:
+        if (!std::isfinite(v.value.d_val)) return false;
+        p.real = v.value.d_val;
+        break;
     case PRO_PARAM_INTEGER: p.integer = v.value.i_val; break;
     case PRO_PARAM_BOOLEAN: p.boolean = v.value.l_val != 0; break;
     case PRO_PARAM_STRING: {
@@ -52,7 +67,7 @@ ProError create(ProModelitem* owner, const wchar_t* name, ProParamvalue* value, 
     if (!owner || !name || !value) return PRO_TK_BAD_INPUTS;
     sim::Model* m = sim::model_of(owner->owner);
     size_t len = wcslen(name);
-    if (!m || len == 0 || len > static_cast<size_t>(sim::kNameMax)) return PRO_TK_BAD_INPUTS;
+    if (!m || !name_taken(name, len)) return PRO_TK_BAD_INPUTS;
     ProParameter made;
     std::memset(&made, 0, sizeof made);
     made.type = owner->type;
@@ -70,7 +85,7 @@ ProError create(ProModelitem* owner, const wchar_t* name, ProParamvalue* value, 
 
 ProError set(ProParameter* param, ProParamvalue* value) {
     sim::Param* p = find_param(param);
-    if (!p || !value) return PRO_TK_BAD_INPUTS;
+    if (!p || !value || !name_taken(param->id, wcsnlen(param->id, PRO_NAME_SIZE))) return PRO_TK_BAD_INPUTS;
     if (driven(*p)) return PRO_TK_CANT_MODIFY;
     sim::Param changed = *p;
     if (!assign(changed, *value)) return PRO_TK_BAD_INPUTS;

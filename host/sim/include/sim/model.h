@@ -172,6 +172,9 @@ int save(ProMdl handle);
 // The model as JSON / a model from JSON (what the files hold). `error` names
 // the faulty key.
 Json model_to_json(const Model& m);
+// False when the text holds a number that is not finite: written, it would
+// be null, which no retrieve takes back (saves and backups refuse it).
+bool numbers_readable(const Json& j);
 bool model_from_json(const Json& j, Model& m, std::string* error);
 // "bolt" + "prt" + version from "bolt.prt.3"; version 0 without one.
 bool split_file_name(const std::string& file, std::string* base, std::string* ext, int* version);
