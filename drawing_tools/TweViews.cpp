@@ -332,7 +332,7 @@ BW_ACTION(TweViewsAction) {
 
     ProMdl drawing = NULL;
     if (ModelRetrieve(drawing_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR) {
-        DrawingWindowShow(drawing_name, drawing);
+        if (DrawingOfModel(drawing, model)) DrawingWindowShow(drawing_name, drawing);
         return 0;
     }
 

@@ -405,6 +405,30 @@ TEST_P(TweViews, ExportsToADeepDesktopOrRefusesWhatCannotBeNamed) {
     }
 }
 
+// Two long names of one stem give one drawing name (BRACKET_-12): the
+// drawing made for the left bracket is not opened as the right one's; the
+// plain box names it and the model it shows, and no dialog or drawing
+// follows. The left bracket still opens its own.
+TEST_P(TweViews, ADrawingOfAnotherModelIsNotOpenedAsTheModelsOwn) {
+    Host h(GetParam());
+    Part(h, "bracket_left_side_weldment_001", "100 60 20");
+    Part(h, "bracket_right_side_weldment_01", "100 60 20");
+    Session r = h.play(
+        "click OK\nopen bracket_left_side_weldment_001.prt\npress TweViews\nclick ApplyBt\n"
+        "open bracket_right_side_weldment_01.prt\npress TweViews\nshow windows\n"
+        "open bracket_left_side_weldment_001.prt\npress TweViews\nshow windows\nshow drawing BRACKET_-12.DRW\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(r.starting("box "),
+              std::vector<std::string>{"box plain \"工程图“BRACKET_-12.DRW”显示的是模型“BRACKET_LEFT_SIDE_WELDMENT_001.PRT”，"
+                                       "不是模型“BRACKET_RIGHT_SIDE_WELDMENT_01.PRT”的工程图，未打开也未新建工程图。\""})
+        << r.text();
+    EXPECT_EQ(r.containing("dialog TweViews opened").size(), 1u) << r.text();
+    EXPECT_TRUE(r.has("drawing BRACKET_-12.DRW models BRACKET_LEFT_SIDE_WELDMENT_001.PRT current-sheet 1")) << r.text();
+    EXPECT_TRUE(r.has("window 2 BRACKET_RIGHT_SIDE_WELDMENT_01.PRT current")) << r.text();
+    EXPECT_TRUE(r.has("window 1 BRACKET_-12.DRW current")) << r.text();
+    NoLeak(r);
+}
+
 INSTANTIATE_TEST_SUITE_P(Deliverables, TweViews, ::testing::ValuesIn(bwtest::deliverables()));
 
 }  // namespace
