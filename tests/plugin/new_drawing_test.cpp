@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bwtest.h"
+#include "winsim.h"
 
 using bwtest::Host;
 using bwtest::Session;
@@ -258,6 +259,35 @@ TEST_P(BwNewDrw, CreatesFromTheConfiguredTemplate) {
     ASSERT_EQ(dirs.size(), 2u);
     EXPECT_EQ(dirs[0], dirs[1]);
     EXPECT_TRUE(r.starting("file written").empty()) << r.text();
+    NoLeak(r);
+}
+
+// The longest template path the settings hold (254 characters, Chinese folder
+// names) is retrieved and used whole.
+TEST_P(BwNewDrw, UsesTheLongestConfiguredTemplatePathWhole) {
+    Host h(GetParam());
+    Models(h);
+    std::string rel = "tmpl";
+    const std::string tail = "/a4h_prt.drw";
+    size_t chars = Windows(h.root + "/" + rel).size() + tail.size();
+    while (chars < 254) {
+        rel += "/";
+        ++chars;
+        for (int j = 0; j < 60 && chars < 254; ++j, ++chars) rel += "图";
+    }
+    h.write(rel + "/a4h_prt.drw.1", "{\"sheets\":[{\"size\":\"A4H\",\"format\":\"A4H_FORM\"}]}");
+    std::string path = Windows(h.root + "/" + rel + tail);
+    size_t wide = 0;
+    for (unsigned char ch : path) wide += (ch & 0xC0) != 0x80;
+    ASSERT_EQ(wide, 254u);
+    h.write("plugin/BWconfig/BwConfig.ini",
+            winsim::to_codepage(sim::wide("[A4HPrtpath]\r\npath=" + path + "\r\n"), 936));
+    Session r = h.play("click OK\nopen p.prt\npress BwNewDrw\nradio RadioSize A4H\nradio RadioType prt\n"
+                       "click BwCreateDrw\nshow drawing\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.starting("box ").empty()) << r.text();
+    EXPECT_TRUE(r.has("drawing P.DRW models P.PRT current-sheet 1")) << r.text();
+    EXPECT_TRUE(r.has("sheet 1 size A4H format A4H_FORM")) << r.text();
     NoLeak(r);
 }
 

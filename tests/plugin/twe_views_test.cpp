@@ -208,11 +208,12 @@ TEST_P(TweViews, OrientsTheMainViewByTheModelOutline) {
 }
 
 TEST_P(TweViews, NamesTheDrawingAfterTheModel) {
-    const std::string n28(28, 'M'), n29 = "ABCDEFGH" + std::string(21, 'X');
+    const std::string n28(28, 'M'), n29 = "ABCDEFGH" + std::string(21, 'X'), n31 = "ABCDEFGH" + std::string(23, 'Y');
     struct Case {
         std::string model, drawing;
     };
-    const Case cases[] = {{"bracket", "BRACKET-12"}, {n28, n28 + "-12"}, {n29, "ABCDEFGH-12"}};
+    // A 31-character model name fills the drawing's model record to its end.
+    const Case cases[] = {{"bracket", "BRACKET-12"}, {n28, n28 + "-12"}, {n29, "ABCDEFGH-12"}, {n31, "ABCDEFGH-12"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         Host h(GetParam());
