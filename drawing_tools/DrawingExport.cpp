@@ -25,7 +25,7 @@ bool ExportFolderGet(const CString& where, const wchar_t* chooser_title, CString
     if (where.CompareNoCase(L"byUser") == 0) {
         ProPath chosen = {0};
         ProLine title = {0};
-        ProWstringCopy(chooser_title, title, PRO_VALUE_UNUSED);
+        ProWstringCopy(chooser_title, title, PRO_LINE_SIZE - 1);
         if (ProDirectoryChoose(title, NULL, NULL, NULL, chosen) != PRO_TK_NO_ERROR || !chosen[0]) return false;
         folder = chosen;
         return true;

@@ -107,7 +107,7 @@ void ExportRun(ExportKind kind, const IgesOptions& iges) {
     if (!WorkingDirGet(saved)) return;
     ProPath folder = {0};
     ProLine title = {0};
-    ProWstringCopy(command.chooser_title, title, PRO_VALUE_UNUSED);
+    ProWstringCopy(command.chooser_title, title, PRO_LINE_SIZE - 1);
     // A cancel, or a chooser that gives no folder, ends the run unchanged.
     if (ProDirectoryChoose(title, NULL, NULL, NULL, folder) != PRO_TK_NO_ERROR || !folder[0]) return;
     // The files are named relative to the chosen folder: without it they

@@ -3,6 +3,7 @@
 // chosen format (NewDraw) or from a configured size template (BwNewDrw).
 // The popup command BwOpenDrw only opens.
 #include <ProDrawing.h>
+#include <ProDrawingExport.h>
 #include <ProMdl.h>
 #include <ProModelitem.h>
 #include <ProSelection.h>
@@ -22,6 +23,7 @@ const wchar_t* const kPartOrAsmOnly = L"\t当前模式仅可选择零件或者�
 const wchar_t* const kNotConfigured = L"\t当前所选模板未配置，请在 Brasswork设置 功能中配置后再试。\t";
 const wchar_t* const kNotRetrievable = L"当前模板无法检索，请检查模板设置是否正确。\n";
 const wchar_t* const kNoDrawing = L"\t同名工程图打开失败，请确认该模型工程图在当前工作目录是否存在。\t";
+const wchar_t* const kOtherModel = L"工程图“%s”显示的是模型“%s”，不是模型“%s”的工程图，未打开也未新建工程图。";
 
 
 // The model a new drawing is for; a manufacturing model stands for its assembly.
@@ -83,7 +85,7 @@ void BwCreateDrwAction(char* dialog, char* component, ProAppData data) {
     // A path longer than the host's paths names no template it can open;
     // cut, it could name another file.
     BOOL fits = path.GetLength() <= PRO_PATH_SIZE - 1;
-    if (fits) ProWstringCopy(path, template_path, PRO_VALUE_UNUSED);
+    if (fits) ProWstringCopy(path, template_path, PRO_PATH_SIZE - 1);
     ProMdl template_model = NULL;
     if (!fits || ModelRetrieve(template_path, PRO_DRAWING, &template_model) != PRO_TK_NO_ERROR) {
         MessageText = kNotRetrievable;
@@ -130,6 +132,22 @@ BOOL ToolModelGet(ProMdl* model) {
     return TRUE;
 }
 
+BOOL DrawingOfModel(ProMdl drawing, ProMdl model) {
+    // A drawing whose models cannot be had shows none that could be named.
+    ProSolid* solids = NULL;
+    if (ProDrawingSolidsCollect(drawing, &solids) != PRO_TK_NO_ERROR || !solids) return TRUE;
+    int count = 0;
+    ProArraySizeGet(solids, &count);
+    BOOL shows = count < 1;
+    for (int i = 0; i < count && !shows; ++i) shows = solids[i] == model;
+    CString shown = count > 0 ? ModelLabel(solids[0]) : CString();
+    ProArrayFree(reinterpret_cast<ProArray*>(&solids));
+    if (shows) return TRUE;
+    MessageText.Format(kOtherModel, ModelLabel(drawing).GetString(), shown.GetString(), ModelLabel(model).GetString());
+    AfxMessageBox(MessageText);
+    return FALSE;
+}
+
 void DrawingWindowShow(const wchar_t* name, ProMdl drawing) {
     int window = -1;
     if (WindowCreate(name, PRO_DRAWING, &window) != PRO_TK_NO_ERROR) return;
@@ -151,7 +169,7 @@ BW_ACTION(NewDrawAction) {
 
     ProMdl drawing = NULL;
     if (ModelRetrieve(drawing_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR) {
-        DrawingWindowShow(drawing_name, drawing);
+        if (DrawingOfModel(drawing, model)) DrawingWindowShow(drawing_name, drawing);
         return 0;
     }
 
@@ -195,7 +213,7 @@ BW_ACTION(BwNewDrwAction) {
 
     ProMdl drawing = NULL;
     if (ModelRetrieve(drawing_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR) {
-        DrawingWindowShow(drawing_name, drawing);
+        if (DrawingOfModel(drawing, model)) DrawingWindowShow(drawing_name, drawing);
         return 0;
     }
 
@@ -232,7 +250,7 @@ BW_ACTION(BwOpenDrwAction) {
     ProMdl drawing = NULL;
     if (ProMdlNameGet(model, name) != PRO_TK_NO_ERROR || ModelRetrieve(name, PRO_DRAWING, &drawing) != PRO_TK_NO_ERROR) {
         ProductMessageBox(kNoDrawing);
-    } else {
+    } else if (DrawingOfModel(drawing, model)) {
         DrawingWindowShow(name, drawing);
     }
     ProSelectionarrayFree(selections);

@@ -34,7 +34,7 @@ bool DrawingNameGet(ProMdl model, ProName drawing_name) {
     if (ProMdlNameGet(model, name) != PRO_TK_NO_ERROR) return false;
     CString text = CString(name) + L"-12";
     if (text.GetLength() >= 32) text = CString(name).Left(8) + L"-12";
-    ProWstringCopy(text, drawing_name, PRO_VALUE_UNUSED);
+    ProWstringCopy(text, drawing_name, PRO_NAME_SIZE - 1);
     return true;
 }
 
@@ -309,8 +309,14 @@ void TweViewsApplyAction(char* dialog, char* component, ProAppData data) {
             return;
         }
         CString path = CString(desktop) + L"\\" + drawing_name;
+        // The host takes the export path as a ProPath: a longer one is
+        // refused whole, never cut to the name of some other file.
         ProPath export_path = {0};
-        ProWstringCopy(path, export_path, PRO_VALUE_UNUSED);
+        if (path.GetLength() > PRO_PATH_SIZE - 1) {
+            ProductMessageBox(L"\tDWG导出到桌面失败\t");
+            return;
+        }
+        ProWstringCopy(path, export_path, PRO_PATH_SIZE - 1);
         if (Pro2dExport(PRO_DWG_FILE, export_path, drawing, NULL) != PRO_TK_NO_ERROR) {
             ProductMessageBox(L"\tDWG导出到桌面失败\t");
             return;
@@ -328,7 +334,7 @@ BW_ACTION(TweViewsAction) {
 
     ProMdl drawing = NULL;
     if (ModelRetrieve(drawing_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR) {
-        DrawingWindowShow(drawing_name, drawing);
+        if (DrawingOfModel(drawing, model)) DrawingWindowShow(drawing_name, drawing);
         return 0;
     }
 

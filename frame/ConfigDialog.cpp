@@ -66,9 +66,9 @@ void TemplatePickAction(char* dialog, char* component, ProAppData /*appdata*/) {
     if (ConfigOptionFirst(L"pro_format_dir", start) == PRO_TK_NO_ERROR) has_start = true;
     ProPath chosen = {0};
     ProLine title = {0};
-    ProWstringCopy(row->title, title, PRO_VALUE_UNUSED);
+    ProWstringCopy(row->title, title, PRO_LINE_SIZE - 1);
     ProLine filter = {0};
-    ProWstringCopy(L"*.drw", filter, PRO_VALUE_UNUSED);
+    ProWstringCopy(L"*.drw", filter, PRO_LINE_SIZE - 1);
     ProError status = FileOpen(title, filter, has_start ? start : NULL, chosen);
     if (status != PRO_TK_NO_ERROR) return;
     ProUIInputpanelValueSet(dialog, CStringA(row->section), chosen);

@@ -189,8 +189,8 @@ void ModelRecordFill(ProMdl model, ProModel* record) {
     ProMdlName name = {0};
     ProMdlExtension extension = {0};
     ModelNameAndExtension(model, name, extension);
-    ProWstringCopy(name, record->name, PRO_VALUE_UNUSED);
-    ProWstringCopy(extension, record->type, PRO_VALUE_UNUSED);
+    ProWstringCopy(name, record->name, PRO_NAME_SIZE - 1);
+    ProWstringCopy(extension, record->type, PRO_NAME_SIZE - 1);
 }
 
 ProError FileNameGet(const wchar_t* path, wchar_t* name) { return FileNameParse(path, NULL, name, NULL); }

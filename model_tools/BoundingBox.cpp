@@ -227,8 +227,10 @@ void GroupFileEnsure(const wchar_t* file_name) {
     }
     CString target = group_dir + L"\\" + file_name;
     char ansi[MAX_PATH * 2] = {0};
-    WideCharToMultiByte(CP_THREAD_ACP, 0, target, -1, ansi, sizeof ansi, NULL, NULL);
-    if (_access(ansi, 0) == 0) return;
+    // A path too long for the buffer is not converted at all; the copy
+    // below still keeps a file that is there.
+    if (WideCharToMultiByte(CP_THREAD_ACP, 0, target, -1, ansi, sizeof ansi, NULL, NULL) > 0 && _access(ansi, 0) == 0)
+        return;
     CString source = shipped + L"\\" + file_name;
     CopyFileW(source, target, TRUE);
 }

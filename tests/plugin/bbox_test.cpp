@@ -120,6 +120,40 @@ TEST_P(BoundingBox, GroupFolderReceivesTheFileOnlyWhenMissing) {
     }
 }
 
+// A group folder whose path does not fit the narrow buffer of the plug-in's
+// file check (Chinese names under the UTF-8 code page: three bytes each): the
+// check is skipped, never read past its buffer, and the file is still
+// copied only when missing.
+TEST_P(BoundingBox, AGroupFolderTooLongForTheNarrowCheckStillGetsTheFileOnce) {
+    for (bool existing : {false, true}) {
+        SCOPED_TRACE(existing);
+        Host h(GetParam());
+        h.options.codepage = 65001;
+        Models(h);
+        std::string rel = "groups";
+        for (int i = 0; i < 3; ++i) {
+            rel += "/";
+            for (int j = 0; j < 60; ++j) rel += "组";
+        }
+        std::string own = "{\"group\":\"bwbox\",\"references\":[\"csys\"],"
+                          "\"dimensions\":[\"x\",\"y\",\"z\",\"x2\",\"yval\",\"zval\"],"
+                          "\"feature\":{\"type\":\"protrusion\",\"name\":\"MY_BOX\"}}";
+        h.write(rel + "/keep.txt", "x");
+        if (existing) h.write(rel + "/bwbox.gph", own);
+        ASSERT_GT((Windows(h.root + "/" + rel) + "\\bwbox.gph").size(), 520u);
+        Session r = h.play("click OK\noption pro_group_dir " + Windows(h.root + "/" + rel) +
+                           "\nopen b.prt\npress BwBox\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        ASSERT_TRUE(h.exists(rel + "/bwbox.gph"));
+        if (existing)
+            EXPECT_EQ(h.read(rel + "/bwbox.gph"), own);
+        else
+            EXPECT_EQ(h.read(rel + "/bwbox.gph"), h.read(h.plugin_dir.substr(h.root.size() + 1) + "/bwudf/bwbox.gph"));
+        EXPECT_EQ(r.starting("group bwbox placed in B.PRT").size(), 1u) << r.text();
+        NoLeak(r);
+    }
+}
+
 TEST_P(BoundingBox, AssemblyBoxInANewPart) {
     Host h(GetParam());
     Models(h);

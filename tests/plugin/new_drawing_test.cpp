@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bwtest.h"
+#include "winsim.h"
 
 using bwtest::Host;
 using bwtest::Session;
@@ -261,6 +262,35 @@ TEST_P(BwNewDrw, CreatesFromTheConfiguredTemplate) {
     NoLeak(r);
 }
 
+// The longest template path the settings hold (254 characters, Chinese folder
+// names) is retrieved and used whole.
+TEST_P(BwNewDrw, UsesTheLongestConfiguredTemplatePathWhole) {
+    Host h(GetParam());
+    Models(h);
+    std::string rel = "tmpl";
+    const std::string tail = "/a4h_prt.drw";
+    size_t chars = Windows(h.root + "/" + rel).size() + tail.size();
+    while (chars < 254) {
+        rel += "/";
+        ++chars;
+        for (int j = 0; j < 60 && chars < 254; ++j, ++chars) rel += "图";
+    }
+    h.write(rel + "/a4h_prt.drw.1", "{\"sheets\":[{\"size\":\"A4H\",\"format\":\"A4H_FORM\"}]}");
+    std::string path = Windows(h.root + "/" + rel + tail);
+    size_t wide = 0;
+    for (unsigned char ch : path) wide += (ch & 0xC0) != 0x80;
+    ASSERT_EQ(wide, 254u);
+    h.write("plugin/BWconfig/BwConfig.ini",
+            winsim::to_codepage(sim::wide("[A4HPrtpath]\r\npath=" + path + "\r\n"), 936));
+    Session r = h.play("click OK\nopen p.prt\npress BwNewDrw\nradio RadioSize A4H\nradio RadioType prt\n"
+                       "click BwCreateDrw\nshow drawing\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.starting("box ").empty()) << r.text();
+    EXPECT_TRUE(r.has("drawing P.DRW models P.PRT current-sheet 1")) << r.text();
+    EXPECT_TRUE(r.has("sheet 1 size A4H format A4H_FORM")) << r.text();
+    NoLeak(r);
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, BwNewDrw, ::testing::ValuesIn(bwtest::deliverables()));
 
 class BwOpenDrw : public ::testing::TestWithParam<std::string> {};
@@ -299,5 +329,61 @@ TEST_P(BwOpenDrw, OpensTheDrawingOfTheSelectedModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, BwOpenDrw, ::testing::ValuesIn(bwtest::deliverables()));
+
+// A same-name drawing that shows another model is not that model's drawing:
+// BOLT.DRW of BOLT.PRT is not opened for BOLT.ASM, the plain box names the
+// drawing and the model it shows, and nothing is made or asked. A drawing
+// that shows the model, or no model at all, opens as before.
+class OtherModelsDrawing : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(OtherModelsDrawing, IsNamedAndNeitherOpenedNorMade) {
+    const std::string kOther = "box plain \"工程图“BOLT.DRW”显示的是模型“BOLT.PRT”，不是模型“BOLT.ASM”的工程图，"
+                               "未打开也未新建工程图。\"";
+    struct Case {
+        const char* name;
+        const char* drawing;  // bolt.drw.1
+        const char* trail;
+        bool refused;
+    };
+    const std::string of_part = "{\"sheets\":[{\"size\":\"A4\"}],\"models\":[\"BOLT.PRT\"]}";
+    const std::string of_none = "{\"sheets\":[{\"size\":\"A4\"}]}";
+    const Case cases[] = {
+        {"NewDraw on the assembly", of_part.c_str(), "open bolt.asm\npress NewDraw\n", true},
+        {"BwNewDrw on the assembly", of_part.c_str(), "open bolt.asm\npress BwNewDrw\n", true},
+        {"BwOpenDrw on the assembly", of_part.c_str(),
+         "open top.asm\nselect BOLT.ASM\npopup\npopup\npopup-press BwOpenDrw\n", true},
+        {"NewDraw on the part", of_part.c_str(), "open bolt.prt\npress NewDraw\n", false},
+        {"BwOpenDrw on the part", of_part.c_str(),
+         "open top.asm\nselect BOLT.PRT\npopup\npopup\npopup-press BwOpenDrw\n", false},
+        {"NewDraw, drawing of no model", of_none.c_str(), "open bolt.asm\npress NewDraw\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        h.write("plugin/text/BWconfig/BwConfig.ini", "[RmbDisable]\r\nvalue=0\r\n");
+        h.write("work/top.asm.1", "{\"features\":[{\"id\":10,\"type\":\"component\",\"model\":\"bolt.prt\"},"
+                                  "{\"id\":11,\"type\":\"component\",\"model\":\"bolt.asm\"}]}");
+        h.write("work/bolt.asm.1", "{\"features\":[{\"id\":5,\"type\":\"component\",\"model\":\"bolt.prt\"}]}");
+        h.write("work/bolt.prt.1", "{}");
+        h.write("work/bolt.drw.1", c.drawing);
+        Session r = h.play(std::string("click OK\n") + c.trail + "show windows\nshow models\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.starting("chooser").empty()) << r.text();
+        EXPECT_TRUE(r.starting("dialog BwNewDrw").empty()) << r.text();
+        EXPECT_TRUE(r.containing(" new modified").empty()) << r.text();
+        EXPECT_TRUE(r.starting("file written").empty()) << r.text();
+        bool shown = !r.containing("BOLT.DRW current").empty();
+        if (c.refused) {
+            EXPECT_EQ(r.starting("box "), std::vector<std::string>{kOther}) << r.text();
+            EXPECT_FALSE(shown) << r.text();
+        } else {
+            EXPECT_TRUE(r.starting("box ").empty()) << r.text();
+            EXPECT_TRUE(shown) << r.text();
+        }
+        NoLeak(r);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, OtherModelsDrawing, ::testing::ValuesIn(bwtest::deliverables()));
 
 }  // namespace

@@ -3,6 +3,7 @@
 // DWG export and the failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -207,11 +208,12 @@ TEST_P(TweViews, OrientsTheMainViewByTheModelOutline) {
 }
 
 TEST_P(TweViews, NamesTheDrawingAfterTheModel) {
-    const std::string n28(28, 'M'), n29 = "ABCDEFGH" + std::string(21, 'X');
+    const std::string n28(28, 'M'), n29 = "ABCDEFGH" + std::string(21, 'X'), n31 = "ABCDEFGH" + std::string(23, 'Y');
     struct Case {
         std::string model, drawing;
     };
-    const Case cases[] = {{"bracket", "BRACKET-12"}, {n28, n28 + "-12"}, {n29, "ABCDEFGH-12"}};
+    // A 31-character model name fills the drawing's model record to its end.
+    const Case cases[] = {{"bracket", "BRACKET-12"}, {n28, n28 + "-12"}, {n29, "ABCDEFGH-12"}, {n31, "ABCDEFGH-12"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         Host h(GetParam());
@@ -339,6 +341,92 @@ TEST_P(TweViews, RefusesASelectionThatIsNoSinglePartOrAssembly) {
     ASSERT_EQ(r.status, 0) << r.text();
     EXPECT_TRUE(r.has(Box("\\t当前模式仅可选择零件或者组件\\t"))) << r.text();
     EXPECT_TRUE(r.has("drawing-views P-12.DRW count 7 formats-hidden 1")) << r.text();
+    NoLeak(r);
+}
+
+// Characters of a UTF-8 text, as the host's wide text counts them.
+size_t Chars(const std::string& utf8) {
+    size_t n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// A desktop of any depth: desktop + "\\" + a 31-character drawing name of
+// 260 characters is exported whole, one of 280 is refused (the host takes a
+// ProPath), and nothing is written past a buffer on the way (the sanitizer
+// build runs this too).
+TEST_P(TweViews, ExportsToADeepDesktopOrRefusesWhatCannotBeNamed) {
+    struct Case {
+        const char* unit;   // one character of the folder names and the model name
+        size_t joined;      // characters of desktop + "\\" + drawing name
+        bool written;
+    };
+    const Case cases[] = {{"d", 260, true}, {"d", 280, false}, {"桌", 260, true}, {"桌", 280, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " " + std::to_string(c.joined));
+        Host h(GetParam());
+        std::string model;
+        for (int i = 0; i < 28; ++i) model += std::string(c.unit) == "d" ? "M" : "支";
+        const std::string drawing = model + "-12";
+        ASSERT_EQ(Chars(drawing), 31u);
+        // "Z:" + profile + "/Desktop" is the desktop the plug-in is given.
+        std::string profile = h.root + "/deep";
+        size_t want = c.joined - 1 - Chars(drawing) - 2 - std::string("/Desktop").size();
+        ASSERT_GT(want, Chars(profile) + 2);
+        while (Chars(profile) < want) {
+            size_t part = std::min<size_t>(60, want - Chars(profile) - 1);
+            profile += "/";
+            for (size_t i = 0; i < part; ++i) profile += c.unit;
+        }
+        ASSERT_EQ(Chars(profile), want);
+        std::filesystem::create_directories(profile + "/Desktop");
+        h.options.profile = profile;
+        h.write("work/" + model + ".prt.1", "{\"outline\":[[0,0,0],[100,60,20]]}");
+        Session r = h.play("click OK\nopen " + model + ".prt\npress TweViews\ncheck ExportCheckButton on\n"
+                           "click ApplyBt\nshow drawing-views\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        std::vector<std::string> written;
+        std::error_code ec;
+        for (auto& e : std::filesystem::directory_iterator(profile + "/Desktop", ec))
+            written.push_back(e.path().filename().string());
+        if (c.written) {
+            ASSERT_EQ(written, std::vector<std::string>{drawing + ".dwg"}) << r.text();
+            ASSERT_EQ(r.starting("file written ").size(), 1u) << r.text();
+            std::string line = r.starting("file written ")[0];
+            EXPECT_EQ(Chars(line.substr(0, line.find(" (DWG of"))), std::string("file written ").size() + c.joined + 4)
+                << line;
+            EXPECT_EQ(r.starting("box "), std::vector<std::string>{Box("\\t已导出到桌面\\t")}) << r.text();
+        } else {
+            EXPECT_TRUE(written.empty()) << r.text();
+            EXPECT_TRUE(r.starting("file written").empty()) << r.text();
+            EXPECT_EQ(r.starting("box "), std::vector<std::string>{Box("\\tDWG导出到桌面失败\\t")}) << r.text();
+        }
+        EXPECT_TRUE(r.has("drawing-views " + drawing + ".DRW count 7 formats-hidden 1")) << r.text();
+        NoLeak(r);
+    }
+}
+
+// Two long names of one stem give one drawing name (BRACKET_-12): the
+// drawing made for the left bracket is not opened as the right one's; the
+// plain box names it and the model it shows, and no dialog or drawing
+// follows. The left bracket still opens its own.
+TEST_P(TweViews, ADrawingOfAnotherModelIsNotOpenedAsTheModelsOwn) {
+    Host h(GetParam());
+    Part(h, "bracket_left_side_weldment_001", "100 60 20");
+    Part(h, "bracket_right_side_weldment_01", "100 60 20");
+    Session r = h.play(
+        "click OK\nopen bracket_left_side_weldment_001.prt\npress TweViews\nclick ApplyBt\n"
+        "open bracket_right_side_weldment_01.prt\npress TweViews\nshow windows\n"
+        "open bracket_left_side_weldment_001.prt\npress TweViews\nshow windows\nshow drawing BRACKET_-12.DRW\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(r.starting("box "),
+              std::vector<std::string>{"box plain \"工程图“BRACKET_-12.DRW”显示的是模型“BRACKET_LEFT_SIDE_WELDMENT_001.PRT”，"
+                                       "不是模型“BRACKET_RIGHT_SIDE_WELDMENT_01.PRT”的工程图，未打开也未新建工程图。\""})
+        << r.text();
+    EXPECT_EQ(r.containing("dialog TweViews opened").size(), 1u) << r.text();
+    EXPECT_TRUE(r.has("drawing BRACKET_-12.DRW models BRACKET_LEFT_SIDE_WELDMENT_001.PRT current-sheet 1")) << r.text();
+    EXPECT_TRUE(r.has("window 2 BRACKET_RIGHT_SIDE_WELDMENT_01.PRT current")) << r.text();
+    EXPECT_TRUE(r.has("window 1 BRACKET_-12.DRW current")) << r.text();
     NoLeak(r);
 }
 
