@@ -32,6 +32,14 @@ int RegStringValueCompare(const char* key_path, const char* value_name, const wc
 int RegStringValueSet(const char* key_path, const char* value_name, const wchar_t* value);
 void OkButtonAction(char* dialog, char* component, ProAppData appdata);
 void CALLBACK LastDirTimerProc(HWND window, UINT message, UINT_PTR timer_id, DWORD time);
+// Registers a command whose action runs through the frame, so the frame
+// knows while a command of the plug-in is under way (ProCmdActionAdd's
+// answers).
+ProError CommandActionAdd(const char* name, uiCmdCmdActFn action, uiCmdPriority priority, uiCmdAccessFn access,
+                          uiCmdCmdId* id);
+// True from a command action's start to its return, its dialogs, prompts,
+// choosers and picks included.
+bool CommandRunning();
 
 // ---- availability -----------------------------------------------------
 uiCmdAccessState ModelModeAccess(uiCmdAccessMode access_mode);
