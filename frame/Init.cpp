@@ -1,5 +1,7 @@
 // Plug-in start-up: the host's version, the first-use notice, the menu with
 // its commands, the last-directory timer and the selection popup extension.
+#include <unordered_map>
+
 #include "Brasswork.h"
 
 CString HostVersion;
@@ -73,6 +75,25 @@ const CommandRow kCommands[] = {
     {"AboutBw", AboutBwAction, AlwaysAccess, "AboutBw_Help", "AboutBrasswork.png", false},
 };
 
+// The plug-in's actions by the command the host knows them by.
+std::unordered_map<uiCmdCmdId, uiCmdCmdActFn> CommandActions;
+int CommandDepth = 0;
+
+struct CommandUnderWay {
+    CommandUnderWay() { ++CommandDepth; }
+    ~CommandUnderWay() { --CommandDepth; }
+    CommandUnderWay(const CommandUnderWay&) = delete;
+    CommandUnderWay& operator=(const CommandUnderWay&) = delete;
+};
+
+// Every command of the plug-in is run from here.
+int CommandDispatch(uiCmdCmdId command, uiCmdValue* value, void* data) {
+    auto found = CommandActions.find(command);
+    if (found == CommandActions.end()) return 0;
+    CommandUnderWay running;
+    return found->second(command, value, data);
+}
+
 // Shows the notice dialog; answers the status of the first failing dialog call.
 int ShowFirstUseNotice() {
     char dialog[] = "BwInit.res";
@@ -88,7 +109,7 @@ int ShowFirstUseNotice() {
 void RegisterCommands() {
     for (const CommandRow& row : kCommands) {
         uiCmdCmdId id = 0;
-        ProCmdActionAdd(row.name, row.action, uiProe2ndImmediate, row.access, PRO_B_FALSE, PRO_B_FALSE, &id);
+        CommandActionAdd(row.name, row.action, uiProe2ndImmediate, row.access, &id);
         ProMenubarmenuPushbuttonAdd("Menu", row.name, row.name, row.help, NULL, PRO_B_TRUE, id, BW_MENU_FILE);
         ProCmdIconSet(id, row.icon);
         if (row.designated) ProCmdDesignate(id, row.name, row.help, row.name, BW_MENU_FILE);
@@ -98,6 +119,16 @@ void RegisterCommands() {
 }  // namespace
 
 ProError PopupmenuFirstCreateAction(const char* name, ProPopupMenuId id);
+
+ProError CommandActionAdd(const char* name, uiCmdCmdActFn action, uiCmdPriority priority, uiCmdAccessFn access,
+                          uiCmdCmdId* id) {
+    ProError status = ProCmdActionAdd(name, CommandDispatch, priority, access, PRO_B_FALSE, PRO_B_FALSE, id);
+    // A name the host knows keeps its first action.
+    if (status == PRO_TK_NO_ERROR) CommandActions[*id] = action;
+    return status;
+}
+
+bool CommandRunning() { return CommandDepth > 0; }
 
 void OkButtonAction(char* dialog, char* /*component*/, ProAppData /*appdata*/) { ProUIDialogExit(dialog, 1); }
 

@@ -25,6 +25,10 @@ BOOL WorkingDirGet(ProPath directory) {
 }
 
 void CALLBACK LastDirTimerProc(HWND /*window*/, UINT /*message*/, UINT_PTR timer_id, DWORD /*time*/) {
+    // The tick comes while a command's dialog, prompt or chooser is open too;
+    // the command works on the directory it started in, so the restore waits
+    // for the first tick after it has returned.
+    if (CommandRunning()) return;
     // The system chose the identifier; stop that one so this runs once.
     KillTimer(NULL, timer_id);
 

@@ -70,8 +70,7 @@ ProError PopupmenuCreateAction(const char* name, ProPopupMenuId) {
     }
 
     uiCmdCmdId open_drawing = 0;
-    ProCmdActionAdd("BwOpenDrw", BwOpenDrwAction, uiProe2ndImmediate, PartAsmModeAccess, PRO_B_FALSE, PRO_B_FALSE,
-                    &open_drawing);
+    CommandActionAdd("BwOpenDrw", BwOpenDrwAction, uiProe2ndImmediate, PartAsmModeAccess, &open_drawing);
     ProLine label = {0}, help = {0};
     ProMessageToBuffer(label, BW_MENU_FILE, "BwOpenDrw");
     ProMessageToBuffer(help, BW_MENU_FILE, "BwOpenDrw_Help");
@@ -86,7 +85,7 @@ ProError PopupmenuCreateAction(const char* name, ProPopupMenuId) {
 ProError PopupmenuFirstCreateAction(const char* /*name*/, ProPopupMenuId /*id*/) {
     for (const PopupRow& row : kPopupRows) {
         uiCmdCmdId id = 0;
-        ProCmdActionAdd(row.command, row.action, uiCmdPrioDefault, PartAsmModeAccess, PRO_B_FALSE, PRO_B_FALSE, &id);
+        CommandActionAdd(row.command, row.action, uiCmdPrioDefault, PartAsmModeAccess, &id);
         CString help = CString(row.command) + L"_Help";
         ProMenubarmenuPushbuttonAdd("ActionMenu", row.action_menu_name, row.command, CStringA(help), NULL,
                                     PRO_B_TRUE, id, BW_MENU_FILE);

@@ -37,6 +37,14 @@ void CALLBACK LastDirTimerProc(HWND window, UINT message, UINT_PTR timer_id, DWO
 // command is cancelled and FALSE comes back: a command that needs it ends
 // before it asks or changes anything, and builds no path on an empty one.
 BOOL WorkingDirGet(ProPath directory);
+// Registers a command whose action runs through the frame, so the frame
+// knows while a command of the plug-in is under way (ProCmdActionAdd's
+// answers).
+ProError CommandActionAdd(const char* name, uiCmdCmdActFn action, uiCmdPriority priority, uiCmdAccessFn access,
+                          uiCmdCmdId* id);
+// True from a command action's start to its return, its dialogs, prompts,
+// choosers and picks included.
+bool CommandRunning();
 
 // ---- availability -----------------------------------------------------
 uiCmdAccessState ModelModeAccess(uiCmdAccessMode access_mode);

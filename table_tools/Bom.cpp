@@ -29,7 +29,7 @@ struct BomNode {
     int level = 0;
     CString number;
     std::list<BomNode> children;  // distinct children in visit order
-    // Children by name without case, so merging siblings stays linear.
+    // Children by type and name without case, so merging siblings stays linear.
     std::unordered_map<std::wstring, BomNode*> child_index;
 };
 
@@ -38,10 +38,11 @@ std::vector<BomNode*> BomNodeList;
 // "%d" of a count, level or row number.
 CString IntText(int value) { return CString(std::to_wstring(value).c_str()); }
 
-std::wstring NameKey(const CString& name) {
-    CString key = name;
+// A part and an assembly of one name are two models, so two siblings.
+std::wstring NodeKey(const BomNode& node) {
+    CString key = node.name;
     key.MakeLower();
-    return key.str();
+    return std::to_wstring(static_cast<int>(node.type)) + L":" + key.str();
 }
 
 CString ModelName(ProMdl model) {
@@ -200,7 +201,7 @@ ProError BomNodeVisitAction(ProFeature* feature, ProError /*status*/, ProAppData
                           (ProFeatureFilterAction)ComponentFeatureFilter, &node);
     node.parent = parent;
 
-    auto same = parent->child_index.find(NameKey(node.name));
+    auto same = parent->child_index.find(NodeKey(node));
     if (same != parent->child_index.end()) {
         same->second->count += 1;  // the new node and its subtree are dropped
         return PRO_TK_NO_ERROR;
@@ -208,7 +209,7 @@ ProError BomNodeVisitAction(ProFeature* feature, ProError /*status*/, ProAppData
     parent->children.push_back(std::move(node));
     BomNode& added = parent->children.back();
     for (BomNode& child : added.children) child.parent = &added;
-    parent->child_index[NameKey(added.name)] = &added;
+    parent->child_index[NodeKey(added)] = &added;
     return PRO_TK_NO_ERROR;
 }
 

@@ -46,13 +46,14 @@ struct RelationArray {
     }
 };
 
-void RelationsWrite(ProMdl model, RelsWork work, const std::vector<CString>& typed) {
+// False when the model's relations could not be written.
+bool RelationsWrite(ProMdl model, RelsWork work, const std::vector<CString>& typed) {
     ProModelitem item;
-    if (ProMdlToModelitem(model, &item) != PRO_TK_NO_ERROR) return;
+    if (ProMdlToModelitem(model, &item) != PRO_TK_NO_ERROR) return false;
     ProRelset relset;
     if (ProModelitemToRelset(&item, &relset) != PRO_TK_NO_ERROR &&
         ProRelsetCreate(&item, &relset) != PRO_TK_NO_ERROR)
-        return;
+        return false;
     RelationArray held;
     std::vector<const wchar_t*> lines;
     if (work != RelsWork::Replace) {
@@ -67,8 +68,9 @@ void RelationsWrite(ProMdl model, RelsWork work, const std::vector<CString>& typ
             for (size_t i = 0; i < before && !known; ++i) known = line == lines[i];
         if (!known) lines.push_back(line);
     }
-    // A relation the host refuses passes the model over.
-    ProRelsetRelationsSet(&relset, const_cast<wchar_t**>(lines.data()), static_cast<int>(lines.size()));
+    // A model that refuses the lines keeps its relations and is named.
+    return ProRelsetRelationsSet(&relset, const_cast<wchar_t**>(lines.data()), static_cast<int>(lines.size())) ==
+           PRO_TK_NO_ERROR;
 }
 
 void RelationsApply(RelsWork work, const wchar_t* done) {
@@ -83,10 +85,16 @@ void RelationsApply(RelsWork work, const wchar_t* done) {
     if (status != PRO_TK_NO_ERROR) return;
     KeywordList keywords;
     KeywordListParse(kDialog, "InputKeyWords", false, keywords);
+    CStringArray missed;
     for (ProMdl model : set.models)
-        if (!KeywordExcludes(model, keywords)) RelationsWrite(model, work, typed);
+        if (!KeywordExcludes(model, keywords) && !RelationsWrite(model, work, typed))
+            MissedAdd(missed, ModelLabel(model));
     typed.clear();
     CurrentTreeRefresh();
+    if (missed.GetSize() > 0) {
+        MissedListBox(L"以下模型未能写入关系", missed);
+        return;
+    }
     ProductMessageBox(CString(done) + BwCommunityLine + L"\t");
 }
 

@@ -12,12 +12,8 @@
 
 BOOL ParamValueText(const ProParamvalue& value, CString& text) {
     switch (value.type) {
-    case PRO_PARAM_DOUBLE: {
-        wchar_t buffer[64];
-        swprintf(buffer, 64, L"%.3f", value.value.d_val);
-        text = buffer;
-        return TRUE;
-    }
+    // Whole, whatever its size: 1e100 has 101 digits before the point.
+    case PRO_PARAM_DOUBLE: text.Format(L"%.3f", value.value.d_val); return TRUE;
     case PRO_PARAM_STRING: text = value.value.s_val; return TRUE;
     case PRO_PARAM_INTEGER: text = std::to_wstring(value.value.i_val); return TRUE;
     case PRO_PARAM_BOOLEAN: text = value.value.l_val ? L"是" : L"否"; return TRUE;
@@ -26,6 +22,8 @@ BOOL ParamValueText(const ProParamvalue& value, CString& text) {
 }
 
 BOOL ModelParamText(ProMdl model, const wchar_t* name, CString& text) {
+    // A longer title can name no parameter; cut, it would name another one.
+    if (!name || wcslen(name) > PRO_NAME_SIZE - 1) return FALSE;
     ProModelitem item;
     if (ProMdlToModelitem(model, &item) != PRO_TK_NO_ERROR) return FALSE;
     ProParameter param;

@@ -99,6 +99,9 @@ int main(int argc, char** argv) {
         const char* home = std::getenv("HOME");
         options.profile = std::string(home ? home : ".") + "/.bwhost";
     }
+    // Paths are taken from where the host was started: the session moves the
+    // current directory with its working directory.
+    options.profile = std::filesystem::absolute(options.profile).string();
     std::error_code ec;
     std::filesystem::create_directories(options.profile, ec);
     if (!options.workdir.empty()) options.workdir = std::filesystem::absolute(options.workdir).string();

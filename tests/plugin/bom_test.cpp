@@ -113,10 +113,13 @@ TEST_P(Bom, SameNamesAndSkeletons) {
                            "row 3: \"3\" \"X\" \"1\" shaded 17", "row 4: \"4\" \"NUT\" \"2\"",
                            "row 5: \"5\" \"BOLT\" \"1\""}))
         << r.text();
-    // In the indented list the part and the assembly named X are one node.
+    // In the indented list too the part and the assembly named X are two
+    // rows, the assembly with its own component under it.
     EXPECT_EQ(indented, (std::vector<std::string>{"row 1: \"1\" \"0\" \"TOP\" \"1\" shaded 17",
-                                                  "row 2: \"2\" \"1\" \"X\" \"2\"", "row 3: \"3\" \"2\" \"BOLT\" \"1\"",
-                                                  "row 4: \"4\" \"4\" \"NUT\" \"1\""}))
+                                                  "row 2: \"2\" \"1\" \"X\" \"1\"",
+                                                  "row 3: \"3\" \"2\" \"X\" \"1\" shaded 17",
+                                                  "row 4: \"4\" \"2.1\" \"NUT\" \"1\"", "row 5: \"5\" \"3\" \"BOLT\" \"1\"",
+                                                  "row 6: \"6\" \"5\" \"NUT\" \"1\""}))
         << r.text();
 }
 
@@ -307,6 +310,78 @@ TEST_P(Bom, ExportKeepsTheOldWorkbookOnEveryFailure) {
         EXPECT_TRUE(r.containing("asks to save").empty()) << r.text();
         EXPECT_TRUE(r.starting("shell").empty()) << r.text();
         EXPECT_TRUE(r.containing("without quit").empty()) << r.text();
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
+// The workbook lines from row 3 on that a table's rows give ("shaded 17"
+// becomes the workbook's shade).
+std::string WorkbookRows(const std::vector<std::string>& rows) {
+    std::string out;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string& row = rows[i];
+        bool shaded = row.find("\" shaded 17") != std::string::npos;
+        size_t at = row.find(": ") + 2;
+        char column = 'A';
+        while ((at = row.find('"', at)) != std::string::npos) {
+            size_t end = row.find('"', at + 1);
+            out += std::string(1, column++) + std::to_string(i + 3) + " " + row.substr(at, end - at + 1) +
+                   (shaded ? " index35" : "") + "\n";
+            at = end + 1;
+        }
+    }
+    return out;
+}
+
+// A part and an assembly of one name are two models: the indented list shows
+// each in its own row, with its own number, count and components, in the
+// dialog and in the workbook.
+TEST_P(Bom, IndentedListKeepsAPartAndAnAssemblyOfOneNameApart) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> top;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"part first",
+         {"bolt.prt", "bolt.asm", "bolt.prt", "bolt.asm"},
+         {"row 1: \"1\" \"0\" \"A\" \"1\" shaded 17", "row 2: \"2\" \"1\" \"BOLT\" \"2\"",
+          "row 3: \"3\" \"2\" \"BOLT\" \"2\" shaded 17", "row 4: \"4\" \"2.1\" \"NUT\" \"1\""}},
+        {"assembly first",
+         {"bolt.asm", "bolt.prt", "bolt.prt"},
+         {"row 1: \"1\" \"0\" \"A\" \"1\" shaded 17", "row 2: \"2\" \"1\" \"BOLT\" \"1\" shaded 17",
+          "row 3: \"3\" \"1.1\" \"NUT\" \"1\"", "row 4: \"4\" \"2\" \"BOLT\" \"2\""}},
+        // The skeleton part gets no row but keeps its number; the assembly of
+        // its name and everything in it are listed.
+        {"skeleton before its assembly",
+         {"frame.prt", "frame.asm"},
+         {"row 1: \"1\" \"0\" \"A\" \"1\" shaded 17", "row 2: \"2\" \"2\" \"FRAME\" \"1\" shaded 17",
+          "row 3: \"3\" \"2.1\" \"BEAM\" \"2\"", "row 4: \"4\" \"2.2\" \"SUB\" \"1\" shaded 17",
+          "row 5: \"5\" \"2.2.1\" \"PIN\" \"1\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        h.write("work/a.asm.1", Asm(c.top));
+        h.write("work/bolt.prt.1", Part());
+        h.write("work/bolt.asm.1", Asm({"nut.prt"}));
+        h.write("work/nut.prt.1", Part());
+        h.write("work/frame.prt.1", Part("", true));
+        h.write("work/frame.asm.1", Asm({"beam.prt", "sub.asm", "beam.prt"}));
+        h.write("work/sub.asm.1", Asm({"pin.prt"}));
+        h.write("work/beam.prt.1", Part());
+        h.write("work/pin.prt.1", Part());
+        BomIni(h, "模型名称", "层级2,模型名称,模型数量");
+        Session r = Start(h, "open a.asm\npress BwBom\nradio BomRadio LevelBom\noption-menu LevelOption 5\n"
+                             "click BwLoadBom\nshow table bom_list\nclick BwExportBom\nchoose bom.xlsx\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(TableRows(r), c.rows) << r.text();
+        std::string file = h.profile + "/Desktop/bom.xlsx";
+        ASSERT_TRUE(std::filesystem::exists(file)) << r.text();
+        std::string book = ReadWorkbook(file);
+        size_t rows_at = book.find("A3 ");
+        ASSERT_NE(rows_at, std::string::npos) << book;
+        EXPECT_EQ(book.substr(rows_at), WorkbookRows(c.rows)) << book;
         EXPECT_TRUE(r.starting("leak").empty()) << r.text();
     }
 }

@@ -253,6 +253,29 @@ TEST_P(HostCommandLine, RepeatableOptionsTakeOneValueEach) {
     }
 }
 
+// A relative profile is the folder where it was given, though the session's
+// working directory is elsewhere: the first-use counter advances from run to
+// run, and nothing lands in the working directory.
+TEST_P(HostCommandLine, RelativeProfileStaysWhereItWasGiven) {
+    Host h(GetParam());
+    fs::create_directories(h.root + "/start");
+    h.write("session.trail", "click OK\nshow registry Software\\PTC\\Creo_Parametric BwReg\nshow workdir\n");
+    const std::string command = "cd " + Quoted(h.root + "/start") + " && " + std::string(BW_BUILD_DIR) +
+                                "/bin/bwhost --plugin " + Quoted(h.plugin_dir + "/protk.dat") +
+                                " --workdir ../work --profile prof " + Quoted(h.root + "/session.trail");
+    for (const char* counter : {"501", "502"}) {
+        SCOPED_TRACE(counter);
+        int status = -1;
+        std::string out = bwtest::CommandOutput(command, &status);
+        ASSERT_EQ(status, 0) << out;
+        EXPECT_NE(out.find("dialog BwInit.res opened"), std::string::npos) << out;
+        EXPECT_NE(out.find("BwReg = \"" + std::string(counter) + "\""), std::string::npos) << out;
+        EXPECT_NE(out.find("\\\\work\\\\\"\n"), std::string::npos) << out;
+        EXPECT_TRUE(fs::exists(h.root + "/start/prof/registry.json")) << out;
+        EXPECT_FALSE(fs::exists(h.root + "/work/prof")) << out;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, HostCommandLine, ::testing::ValuesIn(bwtest::deliverables()));
 
 }  // namespace

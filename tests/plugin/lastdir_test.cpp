@@ -178,6 +178,66 @@ TEST_P(LastDir, FailedReadChangesNothing) {
     }
 }
 
+// The saved directory is W\later; the restore is on.
+void LaterSaved(Host& h) {
+    std::filesystem::create_directories(h.root + "/work/later");
+    h.write("plugin/BWconfig/Brasswork.ini", winsim::to_codepage(sim::wide(WindowsDir(h, "work/later")), 936));
+    SetLastDir(h, "1");
+}
+
+// The tick that comes while the batch export's dialog is open leaves the
+// working directory alone: the drawing the user selected in W is exported,
+// not the one of the same name in the saved directory. The restore comes
+// at the first tick after the command.
+TEST_P(LastDir, RestoreWaitsForTheBatchExport) {
+    Host h(GetParam());
+    LaterSaved(h);
+    for (const std::string folder : {"work/", "work/later/"}) {
+        h.write(folder + "pin.prt.1", "{}");
+        h.write(folder + "pin.drw.1", std::string("{\"sheets\":[{\"size\":\"") + (folder == "work/" ? "A4" : "A0") +
+                                          "\"}],\"models\":[\"PIN.PRT\"]}");
+    }
+    h.write("plugin/BWconfig/BwDrawingsIni.ini", winsim::to_codepage(L"[drwNames]\r\ncontent=图纸名称\r\n", 936));
+    Session r = h.play("click OK\npress BwExport\nrows drw_list 1\ncheck DWGCheck on\nwait 2500\nshow workdir\n"
+                       "click ApplyBt\nclose\nshow workdir\nwait 2000\nshow workdir\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(h.exists("work/DWG/pin.dwg")) << r.text();
+    EXPECT_EQ(r.containing("(DWG of PIN.DRW)"),
+              std::vector<std::string>{"file written " + WindowsDir(h, "work") + "DWG\\pin.dwg (DWG of PIN.DRW)"})
+        << r.text();
+    EXPECT_FALSE(h.exists("work/later/DWG")) << r.text();
+    EXPECT_EQ(r.starting("box product \"\\t工程图批量导出已完成").size(), 1u) << r.text();
+    EXPECT_EQ(r.starting("workdir "),
+              (std::vector<std::string>{"workdir " + sim::q(WindowsDir(h, "work")),
+                                        "workdir " + sim::q(WindowsDir(h, "work")),
+                                        "workdir " + sim::q(WindowsDir(h, "work/later"))}))
+        << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+// A tick during the backup's folder chooser is not undone by the backup's
+// return to the working directory: it comes after the command, once.
+TEST_P(LastDir, RestoreWaitsForTheBackupsChooser) {
+    Host h(GetParam());
+    LaterSaved(h);
+    h.write("work/a.asm.1", "{\"features\":[{\"id\":10,\"type\":\"component\",\"model\":\"p.prt\"}]}");
+    h.write("work/p.prt.1", "{}");
+    std::filesystem::create_directories(h.root + "/bak");
+    Session r = h.play("click OK\nopen a.asm\npress BwBackup\nwait 2500\nshow workdir\nchoose ../bak\nshow workdir\n"
+                       "wait 2000\nshow workdir\nwait 4000\nshow workdir\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(h.exists("bak/a.asm.1")) << r.text();
+    EXPECT_TRUE(h.exists("bak/p.prt.1")) << r.text();
+    EXPECT_EQ(r.starting("workdir "),
+              (std::vector<std::string>{"workdir " + sim::q(WindowsDir(h, "work")),
+                                        "workdir " + sim::q(WindowsDir(h, "work")),
+                                        "workdir " + sim::q(WindowsDir(h, "work/later")),
+                                        "workdir " + sim::q(WindowsDir(h, "work/later"))}))
+        << r.text();
+    EXPECT_EQ(r.starting("box product \"\\t图纸备份操作已完成").size(), 1u) << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, LastDir, ::testing::ValuesIn(bwtest::deliverables()));
 INSTANTIATE_TEST_SUITE_P(
     Builds, LastDirNoRestore,

@@ -163,8 +163,39 @@ TEST_P(Relations, RefusedWritesPassTheModelOver) {
     EXPECT_EQ(RelationsOf(r, "Q.PRT"), "none");
     EXPECT_EQ(RelationsOf(r, "TOP.ASM"), "");
     EXPECT_EQ(RelationsOf(r, "P.PRT"), "k=1|z=2");
-    EXPECT_EQ(r.starting(kBox).size(), 2u) << r.text();
+    // No success text over a refused model: each press names its own.
+    EXPECT_TRUE(r.starting(kBox).empty()) << r.text();
+    EXPECT_EQ(r.starting("box product \"\\t以下模型未能写入关系"),
+              (std::vector<std::string>{
+                  "box product \"\\t以下模型未能写入关系：\\nTOP.ASM\\nQ.PRT\\t\" caption \"Brasswork 设计工具\"",
+                  "box product \"\\t以下模型未能写入关系：\\nTOP.ASM\\t\" caption \"Brasswork 设计工具\""}))
+        << r.text();
     EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+// A part used six times that refuses new relations is named once, by every
+// button; the other models get their lines all the same.
+TEST_P(Relations, ARefusingModelUsedSeveralTimesIsNamedOnce) {
+    for (const char* button : {"AddRels", "AddRelsAndNoRepeat", "CoverRels"}) {
+        SCOPED_TRACE(button);
+        Host h(GetParam());
+        h.write("work/top.asm.1",
+                Model("[]", {"sm.prt", "sm.prt", "p.prt", "sm.prt", "sub.asm", "sm.prt", "sm.prt", "sm.prt"}));
+        h.write("work/sub.asm.1", Model("[]", {"sm.prt"}));
+        h.write("work/sm.prt.1", Model("[\"t=1\"]", {}, "\"subtype\":\"sheetmetal\",\"relations_locked\":true"));
+        h.write("work/p.prt.1", Model(""));
+        Session r = h.play(std::string("click OK\nopen top.asm\npress BwRelations\nradio TypeRadio Part\n"
+                                       "set RelTxtarea k=1\nclick ") +
+                           button + "\nclose\nshow relations SM.PRT\nshow relations P.PRT\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(RelationsOf(r, "SM.PRT"), "t=1");
+        EXPECT_EQ(RelationsOf(r, "P.PRT"), "k=1");
+        EXPECT_EQ(r.starting("box "), (std::vector<std::string>{"box product \"\\t以下模型未能写入关系：\\nSM.PRT\\t\" "
+                                                                "caption \"Brasswork 设计工具\""}))
+            << r.text();
+        EXPECT_TRUE(r.has("model tree refreshed TOP.ASM")) << r.text();
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
 }
 
 TEST_P(Relations, DialogCreateFailure) {

@@ -7,6 +7,7 @@
 #include <ProMdlBackup.h>
 #include <ProMdlCopy.h>
 #include <ProMfg.h>
+#include <ProParameter.h>
 
 #include "model_fixture.h"
 #include "winsim.h"
@@ -512,6 +513,21 @@ TEST_F(ModelDir, OpenOfAMissingFileIsReportedNotFatal) {
     EXPECT_EQ(ProMdlCurrentGet(&cur), PRO_TK_BAD_CONTEXT);
     EXPECT_NE(play("open ghost\n", &error), 0);
     EXPECT_NE(error.find("has no model extension"), std::string::npos) << error;
+}
+
+// A name longer than a parameter name can be finds nothing, not the
+// parameter its first 31 characters name.
+TEST_F(ModelDir, ParameterLookupByAnOverlongNameFindsNothing) {
+    write("p.prt.1", R"({"parameters":[{"name":"ABCDEFGHIJKLMNOPQRSTUVWXYZ12345","type":"string","value":"WRONG"}]})");
+    ProMdl h = load("p.prt");
+    ASSERT_NE(h, nullptr);
+    ProModelitem item;
+    ASSERT_EQ(ProMdlToModelitem(h, &item), 0);
+    ProParameter param;
+    EXPECT_EQ(ProParameterInit(&item, L"abcdefghijklmnopqrstuvwxyz12345", &param), PRO_TK_NO_ERROR);
+    EXPECT_EQ(ProParameterInit(&item, L"ABCDEFGHIJKLMNOPQRSTUVWXYZ123456", &param), PRO_TK_E_NOT_FOUND);
+    ProParamvalue value;
+    EXPECT_EQ(ProParameterValueWithUnitsGet(&param, &value, nullptr), PRO_TK_E_NOT_FOUND);
 }
 
 }  // namespace

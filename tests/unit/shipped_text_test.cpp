@@ -125,6 +125,29 @@ TEST(ShippedText, MenuFileHasExactlyTheMenuKeys) {
     EXPECT_FALSE(menu.texts["Menu"].empty());
 }
 
+// Help texts name what their commands do: the parameter dialog writes
+// drawing sheet sizes (图幅), not plate sizes; the transparency tool takes
+// picked sub-assemblies too.
+TEST(ShippedText, HelpTextsSayWhatTheCommandsDo) {
+    sim::MessageFile menu = message_file("bwMenu.txt");
+    struct Case {
+        const char* key;
+        const wchar_t* says;
+        const wchar_t* never;
+    } cases[] = {
+        {"BwParams_Help", L"图幅", L"板材"},
+        {"BwParams_Help", L"外形尺寸", L"钣金"},
+        {"BwTransparent_Help", L"子装配", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::wstring& text = menu.texts[c.key];
+        EXPECT_NE(text.find(c.says), std::wstring::npos) << c.key;
+        if (c.never) {
+            EXPECT_EQ(text.find(c.never), std::wstring::npos) << c.key;
+        }
+    }
+}
+
 TEST(ShippedText, PromptFilesHaveExactlyTheirKeys) {
     sim::MessageFile display = message_file("bwmsg_display.txt");
     const std::set<std::string> display_keys = {

@@ -139,10 +139,13 @@ ProError ProParameterInit(ProModelitem* owner, const wchar_t* name, ProParameter
     if (!owner || !name || !param || !sim::model_of(owner->owner)) return PRO_TK_BAD_INPUTS;
     std::memset(param, 0, sizeof *param);
     param->type = owner->type;
-    size_t n = std::min<size_t>(wcslen(name), PRO_NAME_SIZE - 1);
+    param->owner = *owner;
+    // A longer name is no parameter's: cut, it would find another one. The
+    // record then names nothing, so a value read through it fails too.
+    size_t n = wcslen(name);
+    if (n > PRO_NAME_SIZE - 1) return PRO_TK_E_NOT_FOUND;
     std::wmemcpy(param->id, name, n);
     param->id[n] = 0;
-    param->owner = *owner;
     return find_param(param) ? PRO_TK_NO_ERROR : PRO_TK_E_NOT_FOUND;
 }
 
