@@ -75,6 +75,8 @@ struct SaveCase {
     size_t again;  // files a second save writes, with nothing changed
 };
 
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.kind->name << " " << (c.option ? c.option : "default"); }
+
 class SaveObjects : public ModelDir, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(SaveObjects, WritesTheModelAndTheDependentsTheOptionTakes) {
@@ -185,6 +187,8 @@ struct ActionCase {
     std::vector<std::string> lines;  // in order, among the transcript
     std::string error;               // start of the error of a stopped trail
 };
+
+void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveAction : public ModelDir, public ::testing::WithParamInterface<ActionCase> {};
 
