@@ -34,7 +34,8 @@ const Kind kAssembly{
     {{"top.asm.1", R"({"features":[{"id":1,"type":"component","model":"sub.asm"},
                                    {"id":2,"type":"component","model":"p.prt"}]})"},
      {"sub.asm.1", R"({"features":[{"id":1,"type":"component","model":"q.prt"},
-                                   {"id":2,"type":"component","model":"r.prt"}]})"},
+                                   {"id":2,"type":"component","model":"r.prt"},
+                                   {"id":3,"type":"component","model":"p.prt"}]})"},
      {"q.prt.1", "{}"},
      {"r.prt.1", "{}"},
      {"p.prt.1", "{}"}},
@@ -116,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Dependents first, each before the model that uses it; the saved model last.
         SaveCase{&kAssembly, nullptr, {"q2.prt.2", "sub.asm.2", "top.asm.2"}, 1},
         SaveCase{&kAssembly, "changed_and_specified", {"q2.prt.2", "sub.asm.2", "top.asm.2"}, 1},
-        SaveCase{&kAssembly, "all", {"q2.prt.2", "r.prt.2", "sub.asm.2", "p.prt.2", "top.asm.2"}, 5},
+        // P is used in both assemblies and written once.
+        SaveCase{&kAssembly, "all", {"q2.prt.2", "r.prt.2", "p.prt.2", "sub.asm.2", "top.asm.2"}, 5},
         SaveCase{&kAssembly, "changed", {"q2.prt.2", "sub.asm.2"}, 0},
         SaveCase{&kManufacturing, "changed_and_specified", {"w2.prt.2", "cell.asm.2", "cell.mfg.2"}, 1},
         SaveCase{&kManufacturing, "all", {"w2.prt.2", "x.prt.2", "cell.asm.2", "cell.mfg.2"}, 4},
