@@ -190,11 +190,12 @@ TEST_F(ModelDir, ReadOnlyRegistryFileKeepsItsValues) {
                               nullptr),
               ERROR_SUCCESS);
     const wchar_t one[] = L"1";
-    ASSERT_EQ(RegSetValueExW(key, L"A", 0, REG_SZ, reinterpret_cast<const BYTE*>(one), sizeof one), ERROR_SUCCESS);
+    const DWORD bytes = 2 * 2;  // "1" and its end, two bytes a character as Windows counts
+    ASSERT_EQ(RegSetValueExW(key, L"A", 0, REG_SZ, reinterpret_cast<const BYTE*>(one), bytes), ERROR_SUCCESS);
     std::string before = read("profile/registry.json");
     std::filesystem::permissions(dir + "/profile/registry.json", std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
-    EXPECT_EQ(RegSetValueExW(key, L"B", 0, REG_SZ, reinterpret_cast<const BYTE*>(one), sizeof one),
+    EXPECT_EQ(RegSetValueExW(key, L"B", 0, REG_SZ, reinterpret_cast<const BYTE*>(one), bytes),
               ERROR_ACCESS_DENIED);
     EXPECT_EQ(read("profile/registry.json"), before);
     DWORD type = 0, size = 0;
