@@ -157,6 +157,22 @@ TEST_P(DrawingExport, ReexportReplacesTheOldPdfAndSparesTheUsersTemp) {
     }
 }
 
+// A read-only DWG on the desktop is not written over: the host refuses the
+// export as the real one does, and the user's file keeps its bytes.
+TEST_P(DrawingExport, AReadOnlyDwgKeepsItsBytes) {
+    Host h(GetParam());
+    Drawing(h, 1, "deskTop", "");
+    h.write("profile/Desktop/A.dwg", "old");
+    Session r = h.play("click OK\nopen a.drw\nreadonly ../profile/Desktop/A.dwg\npress BwExportDwg\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(h.read("profile/Desktop/A.dwg"), "old");
+    std::string shown = DesktopFile(h, "A.dwg");
+    for (size_t at = shown.find("\\\\"); at != std::string::npos; at = shown.find("\\\\", at + 1))
+        shown.erase(at, 1);  // unquoted in a file line
+    EXPECT_EQ(r.starting("file "), std::vector<std::string>{"file not written " + shown}) << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
 // An old PDF that cannot be replaced stays; the new one is kept under the
 // first free numbered name, and the user is told where.
 TEST_P(DrawingExport, AnOldPdfThatCannotBeReplacedKeepsTheNewOneBeside) {

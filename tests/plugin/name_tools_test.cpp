@@ -156,9 +156,12 @@ TEST_P(QuickRename, RenamedModelsAreFoundByTheirNewNames) {
     EXPECT_TRUE(r.has("window 1 shows Q2.PRT")) << r.text();
     EXPECT_TRUE(r.has("retrieve q.prt: no model file")) << r.text();
     EXPECT_TRUE(r.has("retrieve q.drw: no model file")) << r.text();  // the drawing lookup
-    // Without a drawing: the model and the current assembly, not the sub-assembly.
-    EXPECT_EQ(r.starting("file written "), (std::vector<std::string>{"file written q2.prt.2", "file written a.asm.2"}))
+    // Without a drawing: the model and the current assembly, whose save takes
+    // along the sub-assembly the rename changed (it names Q2 now).
+    EXPECT_EQ(r.starting("file written "), (std::vector<std::string>{"file written q2.prt.2", "file written s.asm.2",
+                                                                     "file written a.asm.2"}))
         << r.text();
+    EXPECT_NE(h.read("work/s.asm.2").find("\"q2.prt\""), std::string::npos) << h.read("work/s.asm.2");
 }
 
 TEST_P(QuickRename, RefusedNamesAskAgainWithTheOldName) {

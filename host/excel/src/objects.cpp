@@ -3,6 +3,7 @@
 // for every Range property; the host counts each one ("automation") until its
 // last Release. Members answer the dispatch identifiers Excel publishes.
 #include <ole2.h>
+#include <sim/file_rights.h>
 #include <sim/host.h>
 #include <sim/session.h>
 #include <sys/stat.h>
@@ -1114,7 +1115,10 @@ private:
         if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) cannot("The file name or path does not exist.");
         if (stat(target.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode)) cannot("A folder has that name.");
-            if (!(st.st_mode & S_IWUSR)) cannot("The file is read-only.");
+            if (!sim::may_write(target)) {
+                sim::say("file not written " + shown_path(target));
+                cannot("The file is read-only.");
+            }
             if (winsim::sharing_check(target, GENERIC_WRITE | winsim::kDeleteAccess, 0) != ERROR_SUCCESS)
                 cannot("The file is being used by another program.");
         }

@@ -8,6 +8,7 @@
 // their cell; buttons keep theirs and sit in the middle; the rest sits left.
 
 #include "sim/dialog_picture.h"
+#include "sim/file_rights.h"
 
 #ifdef BW_HAVE_CAIRO
 #include <cairo.h>
@@ -528,6 +529,7 @@ private:
 bool dialog_pictures_available() { return true; }
 
 std::string draw_dialog_picture(const ResDialog& dialog, const std::string& png_path) {
+    if (!may_write(png_path)) return "cannot write " + png_path + ": the file is read-only";
     return Picture(dialog).draw(png_path);
 }
 

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <unordered_set>
 
 #include "sim/drawing.h"
+#include "sim/file_rights.h"
 #include "sim/host.h"
 #include "sim/model.h"
 #include "sim/session.h"
@@ -771,9 +773,10 @@ const ModelFileNames* model_file_names(const std::string& dir, const std::wstrin
     return it == idx.end() ? nullptr : &it->second;
 }
 
-int save(ProMdl handle) {
-    Model* m = model_of(handle);
-    if (!m || !extension_of(m->type)[0]) return PRO_TK_BAD_INPUTS;
+namespace {
+
+// Writes the next version of one model, as its own save does.
+int write_model(Model* m) {
     std::string dir = m->origin_dir.empty() ? workdir() : m->origin_dir;
     std::string key = file_key(m->name, m->type);
     int next = m->version;
@@ -789,10 +792,13 @@ int save(ProMdl handle) {
     }
     std::string text = dump_model_text(j);
     {
-        std::ofstream out(dir + "/" + file, std::ios::binary | std::ios::trunc);
+        // A new version is never there already; the rule is asked all the same.
+        std::ofstream out;
+        if (may_write(dir + "/" + file)) out.open(dir + "/" + file, std::ios::binary | std::ios::trunc);
+        bool opened = out.is_open();
         out << text;
         out.close();
-        if (!out) {
+        if (!opened || !out) {
             say("file not written " + shown_path(dir, file));
             return PRO_TK_CANT_WRITE;
         }
@@ -802,6 +808,70 @@ int save(ProMdl handle) {
     m->version = next;
     m->modified = false;
     return PRO_TK_NO_ERROR;
+}
+
+// The models a model depends on, each once, every model after those it
+// depends on: the component models of an assembly at every level, the
+// assembly of a manufacturing model, the parts and assemblies of a drawing
+// that are in session.
+void add_dependents(ProMdl handle, std::set<ProMdl>& seen, std::vector<ProMdl>& out) {
+    Model* m = model_of(handle);
+    if (!m) return;
+    std::vector<ProMdl> direct;
+    if (m->type == kMfg && m->mfg_asm) direct.push_back(m->mfg_asm);
+    for (const Feature& f : m->features)
+        if (f.is_component() && f.comp) direct.push_back(f.comp);
+    if (m->type == kDrawing) {
+        for (const std::string& shown : m->drawing.models)
+            if (ProMdl solid = drawing_solid(shown, false)) direct.push_back(solid);
+        for (const DrawingView& v : m->drawing.views)
+            if (ProMdl solid = drawing_solid(v.model, false)) direct.push_back(solid);
+    }
+    for (ProMdl d : direct) {
+        if (!model_of(d) || !seen.insert(d).second) continue;
+        add_dependents(d, seen, out);
+        out.push_back(d);
+    }
+}
+
+enum class SaveObjects { kChangedAndSpecified, kAll, kChanged };
+
+// The configuration option save_objects; its last value counts, an unknown
+// one leaves the default.
+SaveObjects save_objects() {
+    auto it = config_options().find("save_objects");
+    if (it == config_options().end() || it->second.empty()) return SaveObjects::kChangedAndSpecified;
+    const std::wstring& v = it->second.back();
+    if (iequals(v, L"all")) return SaveObjects::kAll;
+    if (iequals(v, L"changed")) return SaveObjects::kChanged;
+    return SaveObjects::kChangedAndSpecified;
+}
+
+}  // namespace
+
+int save(ProMdl handle, int* written) {
+    if (written) *written = 0;
+    Model* m = model_of(handle);
+    if (!m || !extension_of(m->type)[0]) return PRO_TK_BAD_INPUTS;
+    SaveObjects rule = save_objects();
+    std::set<ProMdl> seen{handle};
+    std::vector<ProMdl> models;
+    add_dependents(handle, seen, models);
+    models.push_back(handle);
+    int status = PRO_TK_NO_ERROR;
+    for (ProMdl h : models) {
+        Model* each = model_of(h);
+        bool wanted = rule == SaveObjects::kAll || each->modified ||
+                      (h == handle && rule == SaveObjects::kChangedAndSpecified);
+        if (!wanted || !extension_of(each->type)[0]) continue;
+        int st = write_model(each);
+        if (st == PRO_TK_NO_ERROR) {
+            if (written) ++*written;
+        } else if (status == PRO_TK_NO_ERROR) {
+            status = st;
+        }
+    }
+    return status;
 }
 
 }  // namespace sim

@@ -1,4 +1,4 @@
-// Trail verbs of the model layer: open, window, activate, select, and the
+// Trail verbs of the model layer: open, window, activate, select, save, and the
 // show topics tree, models, windows and selection.
 #include "sim/host.h"
 #include "sim/model.h"
@@ -107,6 +107,16 @@ VerbRegistrar select_verb("select", [](const std::vector<std::string>& a) {
         picked.push_back(s);
     }
     selection_buffer() = std::move(picked);
+});
+
+// File > Save of the current window's model, by the rule of save_objects.
+VerbRegistrar save_verb("save", [](const std::vector<std::string>& a) {
+    if (!a.empty()) trail_error("save takes nothing");
+    ProMdl h = current_model();
+    if (!h) trail_error("save: no model is shown");
+    int written = 0;
+    if (save(h, &written) == PRO_TK_NO_ERROR && written == 0)
+        say("save " + utf8(model_of(h)->display_name()) + ": nothing modified");
 });
 
 ShowRegistrar show_tree("tree", [](const std::vector<std::string>& a) {

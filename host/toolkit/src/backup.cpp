@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "sim/file_rights.h"
 #include "sim/host.h"
 #include "sim/model.h"
 #include "sim/session.h"
@@ -43,10 +44,13 @@ ProError backup_model(ProMdl model, const wchar_t* target) {
         return PRO_TK_GENERAL_ERROR;
     }
     std::string text = j.dump(2, ' ', false, sim::Json::error_handler_t::replace) + "\n";
-    std::ofstream out(dir + "/" + file, std::ios::binary | std::ios::trunc);
+    // A new version is never there already; the rule is asked all the same.
+    std::ofstream out;
+    if (sim::may_write(dir + "/" + file)) out.open(dir + "/" + file, std::ios::binary | std::ios::trunc);
+    bool opened = out.is_open();
     out << text;
     out.close();
-    if (!out) {
+    if (!opened || !out) {
         sim::say("file not written " + sim::shown_path(dir, file));
         return PRO_TK_CANT_WRITE;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/drawing.h"
+#include "sim/file_rights.h"
 #include "sim/host.h"
 #include "sim/model.h"
 #include "sim/session.h"
@@ -251,8 +252,9 @@ ProError Pro2dExport(Pro2dExportType type, const wchar_t* file_name, ProMdl mode
     if (win.find(L'.', slash == std::wstring::npos ? 0 : slash) == std::wstring::npos)
         win += type == PRO_DWG_FILE ? L".dwg" : L".dxf";
     std::string path = winsim::to_linux(win);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (path.empty() || !out) {
+    std::ofstream out;
+    if (!path.empty() && sim::may_write(path)) out.open(path, std::ios::binary | std::ios::trunc);
+    if (path.empty() || !out.is_open()) {
         sim::say("file not written " + sim::esc(win));
         return PRO_TK_CANT_WRITE;
     }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "sim/file_rights.h"
 #include "sim/host.h"
 #include "sim/model.h"
 #include "sim/session.h"
@@ -26,8 +27,9 @@ ProError write_file(ProMdl model, const wchar_t* file_name, const char* format, 
     std::string path = winsim::to_linux(name.find(L'\\') != std::wstring::npos || name.find(L':') != std::wstring::npos
                                             ? name
                                             : winsim::to_windows(sim::workdir()) + L"\\" + name);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (path.empty() || !out) {
+    std::ofstream out;
+    if (!path.empty() && sim::may_write(path)) out.open(path, std::ios::binary | std::ios::trunc);
+    if (path.empty() || !out.is_open()) {
         sim::say("file not written " + sim::esc(name));
         return PRO_TK_CANT_WRITE;
     }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "sim/drawing.h"
+#include "sim/file_rights.h"
 #include "sim/host.h"
 #include "sim/model.h"
 #include "sim/session.h"
@@ -31,8 +32,8 @@ ProError write_pdf(ProMdl drawing, const wchar_t* file_name, const std::string& 
     std::wstring name = file_name;
     std::string path = linux_target(name);
     std::ofstream out;
-    if (!path.empty()) out.open(path, std::ios::binary | std::ios::trunc);
-    if (path.empty() || !out) {
+    if (!path.empty() && sim::may_write(path)) out.open(path, std::ios::binary | std::ios::trunc);
+    if (path.empty() || !out.is_open()) {
         sim::say("file not written " + sim::esc(name));
         return PRO_TK_CANT_WRITE;
     }

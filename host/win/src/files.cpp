@@ -5,6 +5,7 @@
 #include "winsim.h"
 
 #include <shlwapi.h>
+#include <sim/file_rights.h>
 #include <sim/host.h>
 
 #include <fcntl.h>
@@ -86,7 +87,7 @@ DWORD sharing_check_held(const std::string& path, DWORD access, DWORD share) {
     return ERROR_SUCCESS;
 }
 
-bool read_only(const struct stat& st) { return !(st.st_mode & S_IWUSR); }
+using sim::read_only;
 
 template <typename R>
 R fail(R answer, DWORD error) {

@@ -3,6 +3,7 @@
 // that a case-blind lookup found.
 #include "winsim.h"
 
+#include <sim/file_rights.h>
 #include <sim/host.h>
 
 #include <sys/stat.h>
@@ -51,7 +52,7 @@ bool entry(const std::string& dir, const std::string& name, WIN32_FIND_DATAW& ou
     std::memset(&out, 0, sizeof out);
     bool folder = S_ISDIR(st.st_mode);
     out.dwFileAttributes = folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-    if (!(st.st_mode & S_IWUSR)) out.dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
+    if (sim::read_only(st)) out.dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
     out.ftCreationTime = file_time(st.st_ctim);
     out.ftLastAccessTime = file_time(st.st_atim);
     out.ftLastWriteTime = file_time(st.st_mtim);

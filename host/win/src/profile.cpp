@@ -13,6 +13,7 @@
 // without value.
 #include "winsim.h"
 
+#include <sim/file_rights.h>
 #include <sim/host.h>
 
 #include <fcntl.h>
@@ -540,8 +541,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
         if (loaded == Load::failed) return failed(error);
         bool create = loaded == Load::missing;
         if (!create) {
-            struct stat st;
-            if (stat(path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) return failed(ERROR_ACCESS_DENIED);
+            if (!sim::may_write(path)) return failed(ERROR_ACCESS_DENIED);
             DWORD e = sharing_check(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
             if (e) return failed(e);
         }

@@ -11,6 +11,7 @@
 // to case.
 #include "winsim.h"
 
+#include <sim/file_rights.h>
 #include <sim/host.h>
 
 #include <nlohmann/json.hpp>
@@ -199,7 +200,8 @@ Store load() {
 }
 
 bool save(const Store& st) {
-    if (st.file.empty()) return false;
+    // A read-only registry file keeps its bytes: the write is refused.
+    if (st.file.empty() || !sim::may_write(st.file)) return false;
     std::error_code ec;
     std::filesystem::create_directories(sim::settings().profile_dir, ec);
     if (st.malformed) std::rename(st.file.c_str(), (st.file + ".bad").c_str());  // keep it for a look

@@ -166,9 +166,13 @@ std::wstring upper_name(std::wstring s);  // ASCII letters to upper case
 // -4 (missing) or -1 (malformed). Components are retrieved with their
 // assembly; a component whose model fails stays without a model.
 int retrieve(const std::wstring& name_or_path, int type, ProMdl* out);
-// Writes the next version into the folder the model came from (the working
-// directory for a new one). Answers 0 or -17 (cannot write).
-int save(ProMdl handle);
+// Saves as the host's save does, by the configuration option save_objects
+// (docs/model-files.md): the model and the models it depends on that the
+// option takes, those first, each as the next version in the folder it came
+// from (the working directory for a new one), a transcript line each; the
+// written models are no longer modified. Answers 0 or the first failure
+// (-17, cannot write); `written` counts the files written.
+int save(ProMdl handle, int* written = nullptr);
 // The model as JSON / a model from JSON (what the files hold). `error` names
 // the faulty key.
 Json model_to_json(const Model& m);
