@@ -98,14 +98,16 @@ bool FileThere(const CString& path) {
 
 // A file an earlier export left at the path is set aside while the host
 // writes, so that it is never taken for the new one: it goes once the new
-// file is there and comes back when none is. One that cannot be set aside
-// leaves the new file unconfirmed.
+// file is there and comes back when none is. One that cannot be set aside,
+// or is read-only, leaves the new file unconfirmed.
 struct EarlierFile {
     CString path, aside;
     bool found = false;
     explicit EarlierFile(const CString& file) : path(file) {
         found = FileThere(file);
-        if (!found) return;
+        // A read-only file is the user's to keep: moving it aside would let
+        // the new file take its place and leave it under another name.
+        if (!found || (GetFileAttributesW(file) & FILE_ATTRIBUTE_READONLY)) return;
         for (int n = 1; n < 10000; ++n) {
             CString name;
             name.Format(L"%s.keep%d", file.GetString(), n);

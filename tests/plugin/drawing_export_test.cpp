@@ -170,6 +170,12 @@ TEST_P(DrawingExport, AReadOnlyDwgKeepsItsBytes) {
     for (size_t at = shown.find("\\\\"); at != std::string::npos; at = shown.find("\\\\", at + 1))
         shown.erase(at, 1);  // unquoted in a file line
     EXPECT_EQ(r.starting("file "), std::vector<std::string>{"file not written " + shown}) << r.text();
+    // Not set aside under another name either, and the user is told.
+    EXPECT_EQ(Files(h.profile + "/Desktop"), "A.dwg") << r.text();
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box product \"\\t以下DWG文件未能导出：\\n" +
+                                                            DesktopFile(h, "A.dwg") +
+                                                            "\\t\" caption \"Brasswork 设计工具\""})
+        << r.text();
     EXPECT_TRUE(r.starting("leak").empty()) << r.text();
 }
 

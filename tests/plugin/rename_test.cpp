@@ -438,7 +438,8 @@ TEST_P(Rename, ARowRenamesTheModelItNamedWhenTheRunBegan) {
         auto from = std::find(r.lines.begin(), r.lines.end(), "model P.PRT renamed Q.PRT");
         EXPECT_EQ(std::vector<std::string>(from, std::find(from, r.lines.end(), kDone)),
                   Of({"model P.PRT renamed Q.PRT", "file renamed p.prt.1 q.prt.1", "model P.DRW renamed Q.DRW",
-                      "file renamed p.drw.1 q.drw.1", "file written q.drw.2", "file written q.prt.2",
+                      "file renamed p.drw.1 q.drw.1", "file written q.prt.2", "file written q.drw.2",
+                      "file written q.prt.3",
                       "model Q.ASM renamed R.ASM", "file renamed q.asm.1 r.asm.1", "file written r.asm.2",
                       "option override_store_back \"no\""}))
             << r.text();
@@ -465,7 +466,9 @@ TEST_P(Rename, TheFilesARunWritesNameTheNewNames) {
     ASSERT_EQ(TableRows(r), Of({"row 1: \"1\" \"PUMP\" \"asm\" [input1 \"PUMP\"]",
                                 "row 2: \"2\" \"MOTOR_MOUNT\" \"asm\" [input2 \"MOTOR_MOUNT\"]",
                                 "row 3: \"3\" \"BOLT\" \"prt\" [input3 \"BOLT\"]"}));
-    // Each renamed model and drawing is written once, after the last rename.
+    // Each renamed model and drawing is written after the last rename; the
+    // host writes a drawing's modified models with it, and the model saved
+    // after its drawing again.
     std::vector<std::string> order;
     for (auto& l : r.lines)
         if (l.rfind("model ", 0) == 0 && l.find(" renamed ") != std::string::npos) order.push_back(l);
@@ -473,8 +476,9 @@ TEST_P(Rename, TheFilesARunWritesNameTheNewNames) {
     EXPECT_EQ(order, Of({"model PUMP.ASM renamed PUMP_B.ASM", "model PUMP.DRW renamed PUMP_B.DRW",
                          "model MOTOR_MOUNT.ASM renamed MM_B.ASM", "model MOTOR_MOUNT.DRW renamed MM_B.DRW",
                          "model BOLT.PRT renamed BOLT_B.PRT", "model BOLT.DRW renamed BOLT_B.DRW",
-                         "file written pump_b.drw.2", "file written pump_b.asm.2", "file written mm_b.drw.2",
-                         "file written mm_b.asm.2", "file written bolt_b.drw.2", "file written bolt_b.prt.2"}))
+                         "file written bolt_b.prt.2", "file written mm_b.asm.2", "file written pump_b.asm.2",
+                         "file written pump_b.drw.2", "file written pump_b.asm.3", "file written mm_b.drw.2",
+                         "file written mm_b.asm.3", "file written bolt_b.drw.2", "file written bolt_b.prt.3"}))
         << r.text();
     EXPECT_EQ(r.starting("box "), Of({kDone})) << r.text();
     NoLeak(r);
@@ -509,7 +513,9 @@ TEST_P(Rename, ASaveThatFailsIsNamedByItsRow) {
     ASSERT_EQ(r.status, 0) << r.text();
     EXPECT_TRUE(r.has("model BOLT.PRT renamed BOLT_B.PRT")) << r.text();
     EXPECT_TRUE(h.exists("work/pump_b.asm.2") && h.exists("work/bolt_b.prt.2")) << r.text();
-    EXPECT_EQ(r.starting("box "), Of({"box product \"批量重命名未完成！\\n“MOTOR_MOUNT”已重命名为“MM_B”，但无法保存\"" + kCaption}))
+    // The pump's save takes its modified motor mount along and so fails too.
+    EXPECT_EQ(r.starting("box "), Of({"box product \"批量重命名未完成！\\n“PUMP”已重命名为“PUMP_B”，但无法保存\"" + kCaption,
+                                      "box product \"批量重命名未完成！\\n“MOTOR_MOUNT”已重命名为“MM_B”，但无法保存\"" + kCaption}))
         << r.text();
     EXPECT_EQ(r.starting("option override_store_back").back(), "option override_store_back \"no\"");
     NoLeak(r);
