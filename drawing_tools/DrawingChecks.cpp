@@ -175,8 +175,14 @@ void BwFrmReplaceActAction(char* dialog, char* component, ProAppData data) {
         DrawingListFree(list);
         return;
     }
+    // Without its name the format has nowhere to go: a nameless copy would
+    // land in the user's folder.
     ProMdlName format_name = {0};
-    FileNameGet(chosen, format_name);
+    if (FileNameGet(chosen, format_name) != PRO_TK_NO_ERROR || format_name[0] == L'\0') {
+        DrawingListFree(list);
+        AfxMessageBox(kFormatNotRetrieved);
+        return;
+    }
     CString target = format_dir[0] != L'\0' ? CString(format_dir) + L"\\" : CString(work_dir);
     target += format_name;
     target += L".frm";

@@ -131,12 +131,18 @@ void SurfaceCornersAppend(ProSurface surface, ProMatrix transformation, std::vec
     ProGeomitemdata* data = NULL;
     if (ProSurfaceDataGet(surface, &data) != PRO_TK_NO_ERROR || data == NULL) return;
     if (data->data.p_surface_data != NULL) {
-        ProVector corners[2];
-        for (int k = 0; k < 3; ++k) {
-            corners[0][k] = data->data.p_surface_data->xyz_max[k];
-            corners[1][k] = data->data.p_surface_data->xyz_min[k];
-        }
-        for (ProVector& corner : corners) {
+        const double* high = data->data.p_surface_data->xyz_max;
+        const double* low = data->data.p_surface_data->xyz_min;
+        // Turned by anything but a quarter turn, the two extreme corners no
+        // longer span the box: every corner is placed. Untransformed, the two
+        // are the box.
+        const int corner_count = transformation != NULL ? 8 : 2;
+        for (int c = 0; c < corner_count; ++c) {
+            ProVector corner;
+            for (int k = 0; k < 3; ++k) {
+                bool take_low = transformation != NULL ? ((c >> k) & 1) != 0 : c == 1;
+                corner[k] = take_low ? low[k] : high[k];
+            }
             ProVector placed;
             if (transformation != NULL) ProPntTrfEval(corner, transformation, placed);
             const double* point = transformation != NULL ? placed : corner;

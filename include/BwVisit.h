@@ -42,8 +42,9 @@ ProError SurfaceCollectVisitAction(ProSurface surface, ProError status, ProAppDa
 // A filter of any visit kind that lets everything through.
 ProError AcceptAllFilter(void* item, ProAppData data);
 // Appends the maximum, then the minimum corner of the surface's box to the
-// coordinate lists, placed by `transformation` when given; a surface whose
-// data or box can't be had adds nothing.
+// coordinate lists; with a `transformation`, all eight corners of the box
+// (maximum first, minimum last) placed by it. A surface whose data or box
+// can't be had adds nothing.
 void SurfaceCornersAppend(ProSurface surface, ProMatrix transformation, std::vector<double>& x,
                           std::vector<double>& y, std::vector<double>& z);
 

@@ -67,7 +67,7 @@ ProError SurfacesCollect(ProMdl model, ProSurface** surfaces) {
                                 surfaces);
 }
 
-// Maximum corner, then minimum corner of each surface's box, placed by `transformation` when given.
+// Maximum corner, then minimum corner of each surface's box; placed by `transformation`, all eight corners.
 void CornersAppend(ProSurface* surfaces, int count, ProMatrix transformation, CoordinateLists& lists) {
     for (int i = 0; i < count; ++i)
         SurfaceCornersAppend(surfaces[i], transformation, lists.axis[0], lists.axis[1], lists.axis[2]);

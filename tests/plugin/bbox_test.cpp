@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "bwtest.h"
 
@@ -171,6 +173,51 @@ TEST_P(BoundingBox, AssemblyBoxInANewPart) {
     EXPECT_TRUE(r.starting("box ").empty()) << r.text();
     EXPECT_TRUE(r.starting("file written").empty()) << r.text();
     NoLeak(r);
+}
+
+// A part turned at any angle is boxed by all the corners of its surfaces'
+// boxes; quarter turns box as they always did.
+TEST_P(BoundingBox, AssemblyBoxHoldsPartsTurnedAtAnyAngle) {
+    // A turn about z by the angle (row vectors), then a move, as a placement.
+    auto turn = [](double c, double s, double dx) {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "[[%.17g,%.17g,0,0],[%.17g,%.17g,0,0],[0,0,1,0],[%.17g,0,0,1]]", c, s, -s, c,
+                      dx);
+        return std::string(buf);
+    };
+    const double r45 = std::sqrt(0.5);
+    struct Case {
+        const char* name;
+        const char* part;  // cube: 10 about the z axis, base at z 0; slab: 30 x 10 x 2 from the origin
+        std::string placement;
+        const char* dimensions;
+    };
+    const Case cases[] = {
+        {"cube at 45 degrees", "cube", turn(r45, r45, 0), "x 0 y 0 z 5 x2 7.07107 yval 10 zval 14.1421"},
+        {"cube unturned", "cube", turn(1, 0, 0), "x 0 y 0 z 5 x2 5 yval 10 zval 10"},
+        {"slab at 90 degrees, moved", "slab", turn(0, 1, 100), "x 95 y 15 z 1 x2 5 yval 2 zval 30"},
+        {"slab at 180 degrees", "slab", turn(-1, 0, 0), "x -15 y -5 z 1 x2 15 yval 2 zval 10"},
+        {"slab at 270 degrees", "slab", turn(0, -1, 0), "x 5 y -15 z 1 x2 5 yval 2 zval 30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        Models(h);
+        h.write("work/cube.prt.1", "{\"surfaces\":[{\"id\":1,\"min\":[-5,-5,0],\"max\":[5,5,10]}]}");
+        h.write("work/slab.prt.1", "{\"surfaces\":[{\"id\":1,\"min\":[0,0,0],\"max\":[30,10,2]}]}");
+        h.write("work/r.asm.1", std::string("{\"features\":[") + kCsys +
+                                    ",{\"id\":10,\"type\":\"component\",\"model\":\"" + c.part +
+                                    ".prt\",\"placement\":" + c.placement + "}]}");
+        Session r = h.play("click OK\noption template_solidpart " + Windows(h.root + "/tpl/start.prt") +
+                           "\nopen r.asm\npress BwBox\npick " + c.part + "\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(r.containing("group bwbox placed"),
+                  std::vector<std::string>{"group bwbox placed in R-1.PRT as feature 6: csys csys:5; " +
+                                           std::string(c.dimensions)})
+            << r.text();
+        EXPECT_TRUE(r.starting("box ").empty()) << r.text();
+        NoLeak(r);
+    }
 }
 
 TEST_P(BoundingBox, AssemblyRefusalsAndMissingCoordinateSystems) {

@@ -307,6 +307,49 @@ TEST_P(Clone, RefusedAssemblyOrMacroKeepsTheCopy) {
     }
 }
 
+// An assembly cloned into one of its own sub-assemblies: the host refuses
+// the component, the saved copy stays, and the session goes on with a plain
+// clone and a tool that walks the whole tree.
+TEST_P(Clone, CloneIntoItsOwnSubAssemblyIsRefused) {
+    Host h(GetParam());
+    h.write("work/top.asm.1", "{\"features\":[{\"id\":10,\"type\":\"component\",\"model\":\"frame.asm\"}]}");
+    h.write("work/frame.asm.1", "{\"features\":[{\"id\":5,\"type\":\"component\",\"model\":\"sub.asm\"}]}");
+    h.write("work/sub.asm.1", "{\"features\":[{\"id\":3,\"type\":\"component\",\"model\":\"pin.prt\"}]}");
+    h.write("work/pin.prt.1", "{}");
+    h.write("plugin/BWconfig/BwConfig.ini", "[CompCopyAutoNum]\r\nvalue=byComp\r\n");
+    Session r = h.play(
+        "click OK\nopen top.asm\nactivate FRAME/SUB\nselect FRAME\npress CloneComp\nshow tree\n"
+        "activate .\nselect FRAME/SUB/PIN\npress CloneComp\nselect none\npress BwShowAllComp\nshow tree\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(r.containing(" copied from "), (std::vector<std::string>{"model FRAME-1.ASM copied from FRAME.ASM",
+                                                              "model PIN-1.PRT copied from PIN.PRT"}))
+        << r.text();
+    EXPECT_EQ(r.starting("file written "),
+              (std::vector<std::string>{"file written frame-1.asm.1", "file written pin-1.prt.1"}))
+        << r.text();
+    EXPECT_NE(h.read("work/frame-1.asm.1").find("\"sub.asm\""), std::string::npos);
+    EXPECT_TRUE(r.has("assemble refused: FRAME-1.ASM would make SUB.ASM contain itself")) << r.text();
+    EXPECT_EQ(r.starting("component "), std::vector<std::string>{"component 11 PIN-1.PRT assembled into TOP.ASM"})
+        << r.text();
+    EXPECT_EQ(r.starting("placement "),
+              std::vector<std::string>{"placement of component 11 PIN-1.PRT of TOP.ASM opened"})
+        << r.text();
+    EXPECT_TRUE(r.starting("box ").empty()) << r.text();
+    EXPECT_TRUE(r.has("model tree refreshed TOP.ASM")) << r.text();
+    const std::vector<std::string> before = {"tree TOP.ASM", "  10 FRAME.ASM active visible shown",
+                                             "    5 SUB.ASM active visible shown",
+                                             "      3 PIN.PRT active visible shown"};
+    std::vector<std::string> after = before;
+    after.push_back("  11 PIN-1.PRT active visible shown");
+    std::vector<std::string> trees;
+    for (const std::string& line : r.lines)
+        if (line.rfind("tree ", 0) == 0 || line.rfind("  ", 0) == 0) trees.push_back(line);
+    std::vector<std::string> both = before;
+    both.insert(both.end(), after.begin(), after.end());
+    EXPECT_EQ(trees, both) << r.text();
+    NoLeak(r);
+}
+
 INSTANTIATE_TEST_SUITE_P(Deliverables, Clone, ::testing::ValuesIn(bwtest::deliverables()));
 
 }  // namespace

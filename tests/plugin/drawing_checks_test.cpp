@@ -2,6 +2,7 @@
 // scale check and the format replacement over the working directory.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -331,6 +332,46 @@ TEST_P(FrmReplace, DrawingsNotReplacedKeepTheirFileAndAreNamed) {
                                      "table 1 sheet 1 from-format", "table 2 sheet 2 from-format", "table 3 sheet 1"})
                 EXPECT_TRUE(r.has(line)) << line << "\n" << r.text();
         }
+        NoLeak(r);
+    }
+}
+
+// A format whose name does not fit the name the path is split into is not
+// copied anywhere; one character less is copied, applied and saved once.
+TEST_P(FrmReplace, FormatNameOfThirtyTwoCharactersIsNotCopied) {
+    struct Case {
+        size_t length;
+        bool replaced;
+    };
+    const Case cases[] = {{32, false}, {31, true}};
+    for (const Case& c : cases) {
+        const std::string name(c.length, 'f');
+        SCOPED_TRACE(name.size());
+        Host h(GetParam());
+        Solids(h);
+        ReplaceDrawings(h);
+        h.write("src/" + name + ".frm", "{\"size\":\"A2\",\"tables\":[{\"id\":1}]}");
+        const std::string before = h.read("work/d.drw.1");
+        Session r = h.play("click OK\npress BwFrmReplace\nclick BwFrmReplaceAct\nchoose " + h.root + "/src/" + name +
+                           ".frm\nclose\nshow drawing D.DRW\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_FALSE(h.exists("work/.frm")) << r.text();
+        EXPECT_EQ(h.exists("work/" + name + ".frm"), c.replaced) << r.text();
+        if (c.replaced) {
+            EXPECT_EQ(r.starting("file written"), std::vector<std::string>{"file written d.drw.2"}) << r.text();
+            std::string upper = name;
+            for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            EXPECT_TRUE(r.has("sheet 1 size A2 format " + upper)) << r.text();
+            EXPECT_TRUE(r.has("sheet 2 size A2 format " + upper)) << r.text();
+            EXPECT_EQ(r.starting("box "), std::vector<std::string>{kReplaced}) << r.text();
+        } else {
+            EXPECT_TRUE(r.starting("file written").empty()) << r.text();
+            EXPECT_FALSE(h.exists("work/d.drw.2"));
+            EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box plain \"新图框无法检索，工程图未作更改。\""})
+                << r.text();
+            EXPECT_TRUE(r.containing("retrieve ").empty()) << r.text();
+        }
+        EXPECT_EQ(h.read("work/d.drw.1"), before);
         NoLeak(r);
     }
 }

@@ -1,6 +1,8 @@
 // The outline and sheet-size buttons of the parameter dialog, through the host.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "bwtest.h"
@@ -120,6 +122,53 @@ TEST_P(Outline, AssembliesMeasureTheirVisiblePartsWherePlaced) {
     // Written in memory only.
     EXPECT_TRUE(r.has("model TOP.ASM version 1 modified")) << r.text();
     NoLeak(r);
+}
+
+// A part turned at any angle in its assembly is measured by all the corners
+// of its extent boxes; quarter turns measure as they always did.
+TEST_P(Outline, AssembliesMeasurePartsTurnedAtAnyAngle) {
+    // Rows of a turn about z by the angle (row vectors), as a placement.
+    auto turn = [](double c, double s) {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, ",\"placement\":[[%.17g,%.17g,0,0],[%.17g,%.17g,0,0],[0,0,1,0],[0,0,0,1]]", c,
+                      s, -s, c);
+        return std::string(buf);
+    };
+    // A part of one surface whose box spans the origin to (x, y, z).
+    auto whole = [](double x, double y, double z) {
+        return "{\"surfaces\":[{\"id\":1,\"min\":[0,0,0],\"max\":[" + Num(x) + "," + Num(y) + "," + Num(z) + "]}]}";
+    };
+    const double r45 = std::sqrt(0.5);
+    struct Case {
+        const char* name;
+        std::string placement;
+        std::string part;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"cube at 45 degrees", turn(r45, r45), whole(10, 10, 10), "14.142×14.142×10"},
+        {"box at 30 degrees", turn(std::sqrt(3.0) / 2, 0.5), whole(100, 50, 10), "111.603×93.301×10"},
+        {"box unturned", "", whole(100, 50, 10), "100×50×10"},
+        {"box at 90 degrees", turn(0, 1), whole(100, 50, 10), "50×100×10"},
+        {"block at 90 degrees", turn(0, 1), Block(100, 50, 10), "50×100×10"},
+        {"block at 180 degrees", turn(-1, 0), Block(100, 50, 10), "100×50×10"},
+        {"block at 270 degrees", turn(0, -1), Block(100, 50, 10), "50×100×10"},
+        {"block at 90 degrees with the host's rounding", turn(std::cos(M_PI / 2), std::sin(M_PI / 2)),
+         Block(100, 50, 10), "50×100×10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        h.write("work/a.asm.1", Asm({{"p.prt", c.placement}}));
+        h.write("work/p.prt.1", c.part);
+        Session r = h.play("click OK\nopen a.asm\npress BwParams\nradio TypeRadio2 AsmAndPart\nset outlinePname OL\n"
+                           "check BwOutlineOrder off\noption-menu BwOutlineNum 3\nclick BwOutline\nclose\n"
+                           "show params A.ASM\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(ValueOf(r, "A.ASM", "OL"), Str(c.expected)) << r.text();
+        EXPECT_TRUE(r.has(kOutlineDone)) << r.text();
+        NoLeak(r);
+    }
 }
 
 TEST_P(Outline, ExistingParametersKeywordsAndModelsWithoutPoints) {

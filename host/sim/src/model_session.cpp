@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cwchar>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "sim/host.h"
 #include "sim/model.h"
@@ -307,6 +309,25 @@ ProMdl component_root(ProMdl model) {
     Model* m = model_of(model);
     if (m && m->type == kMfg) return m->mfg_asm;
     return model;
+}
+
+bool holds_model(ProMdl model, ProMdl target) {
+    // Each model looked into once: shared sub-assemblies and any loop already
+    // there cost nothing more.
+    std::unordered_set<ProMdl> seen;
+    std::vector<ProMdl> open{model};
+    while (!open.empty()) {
+        ProMdl cur = open.back();
+        open.pop_back();
+        if (cur == target) return true;
+        if (!seen.insert(cur).second) continue;
+        const Model* m = model_of(cur);
+        if (!m) continue;
+        if (m->mfg_asm) open.push_back(m->mfg_asm);
+        for (const Feature& f : m->features)
+            if (f.is_component() && f.comp) open.push_back(f.comp);
+    }
+    return false;
 }
 
 ProMdl path_model(const ProAsmcomppath& path) {

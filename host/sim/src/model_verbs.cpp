@@ -1,5 +1,8 @@
 // Trail verbs of the model layer: open, window, activate, select, save, and the
 // show topics tree, models, windows and selection.
+#include <algorithm>
+#include <vector>
+
 #include "sim/host.h"
 #include "sim/model.h"
 
@@ -13,9 +16,13 @@ std::string status_word(const Feature& f) {
     return "status " + std::to_string(f.status);
 }
 
-void tree_lines(ProMdl model, int depth) {
+// `above` holds the models of the path down to here: a component whose model
+// is one of them is listed but not entered, however the loop was made.
+void tree_lines(ProMdl model, int depth, std::vector<ProMdl>& above) {
     Model* m = model_of(component_root(model));
     if (!m || depth > PRO_MAX_ASSEM_LEVEL) return;
+    above.push_back(model);
+    above.push_back(m->handle);
     std::string indent(static_cast<size_t>(depth) * 2, ' ');
     for (const Feature& f : m->features) {
         if (!f.is_component()) continue;
@@ -26,9 +33,12 @@ void tree_lines(ProMdl model, int depth) {
         line += f.hidden ? " hidden" : " shown";
         if (f.flags) line += " flags " + std::to_string(f.flags);
         if (!model_of(f.comp)) line += " no-model";
+        bool loop = f.comp && std::find(above.begin(), above.end(), f.comp) != above.end();
+        if (loop) line += " loop";
         say(line);
-        if (model_of(f.comp) && model_of(f.comp)->type == kAssembly) tree_lines(f.comp, depth + 1);
+        if (!loop && model_of(f.comp) && model_of(f.comp)->type == kAssembly) tree_lines(f.comp, depth + 1, above);
     }
+    above.resize(above.size() - 2);
 }
 
 int type_of_file_arg(const std::string& file) {
@@ -135,7 +145,8 @@ ShowRegistrar show_tree("tree", [](const std::vector<std::string>& a) {
     if (m->type == kMfg)
         head += " assembly " + (model_of(m->mfg_asm) ? utf8(model_of(m->mfg_asm)->display_name()) : "none");
     say(head);
-    tree_lines(h, 1);
+    std::vector<ProMdl> above;
+    tree_lines(h, 1, above);
 });
 
 ShowRegistrar show_models("models", [](const std::vector<std::string>& a) {

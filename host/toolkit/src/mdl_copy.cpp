@@ -113,6 +113,11 @@ void replace_component(const std::string& form, const std::wstring& file) {
     }
     std::string shown = sim::item_text(sel);
     sim::Model* m = sim::model_of(model);
+    if (sim::holds_model(model, owner->handle)) {
+        sim::say(what + ": " + sim::utf8(m->display_name()) + " would make " + sim::utf8(owner->display_name()) +
+                 " contain itself");
+        return;
+    }
     f->comp = sim::mark_used(model, owner->handle, f->id);
     f->comp_name = m->name;
     f->comp_type = m->type;
@@ -156,6 +161,12 @@ ProError ProAsmcompAssemble(ProAssembly assembly, ProSolid model, ProMatrix init
     if (!a || !m || !p_component || a->type != sim::kAssembly ||
         (m->type != sim::kPart && m->type != sim::kAssembly) || assembly == model)
         return PRO_TK_BAD_INPUTS;
+    // An assembly never comes to contain itself: nothing is added.
+    if (sim::holds_model(model, assembly)) {
+        sim::say("assemble refused: " + sim::utf8(m->display_name()) + " would make " + sim::utf8(a->display_name()) +
+                 " contain itself");
+        return PRO_TK_BAD_CONTEXT;
+    }
     sim::Feature f;
     int id = 0;
     // Above coordinate systems too: their identifiers share the item space.

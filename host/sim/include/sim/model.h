@@ -217,6 +217,9 @@ void set_active(ProMdl model);           // nullptr: the current model itself
 ProMdl path_model(const ProAsmcomppath& path);
 // Components of a solid; for a manufacturing model those of its assembly.
 ProMdl component_root(ProMdl model);
+// The model is `target` or holds it as a component at some level: made a
+// component of `target`, it would make an assembly contain itself.
+bool holds_model(ProMdl model, ProMdl target);
 
 // ---- items and the selection buffer ------------------------------------
 }  // namespace sim
