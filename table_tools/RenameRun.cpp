@@ -303,10 +303,7 @@ void RenamePassEnd(const CString& restore, const CStringArray& missed) {
 void RenameStartAction(char*, char*, ProAppData) {
     ProPath workdir = {0};
     // Without it the trial files would be looked for at the drive's root.
-    if (ProDirectoryCurrentGet(workdir) != PRO_TK_NO_ERROR || !workdir[0]) {
-        AfxMessageBox(L"无法获取当前工作目录，操作已取消");
-        return;
-    }
+    if (!WorkingDirGet(workdir)) return;
     NameArray rows;
     ProUITableRownamesGet(kDialog, kTable, &rows.count, &rows.names);
     if (rows.count <= 0) {
