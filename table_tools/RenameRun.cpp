@@ -121,11 +121,16 @@ BOOL RenameRowsClash(std::unordered_map<std::wstring, int>& taken, const RenameR
     return TRUE;
 }
 
-// A drawing of that name in session, or its file in the working directory:
-// the host would refuse it to a drawing renamed there.
-BOOL DrawingNameTaken(const CString& name) {
-    ProMdl drawing = NULL;
-    if (ModelInSession(name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR) return TRUE;
+// The drawings of the working directory by name without case, listed once a
+// run: the test pass asks for every row, and the folder does not change
+// under it.
+struct FolderDrawings {
+    BOOL listed = FALSE;
+    std::set<std::wstring> names;
+};
+
+void FolderDrawingsList(FolderDrawings& drawings) {
+    drawings.listed = TRUE;
     struct Lists {
         ProPath* files = NULL;
         ProPath* folders = NULL;
@@ -136,19 +141,31 @@ BOOL DrawingNameTaken(const CString& name) {
     } lists;
     if (ProArrayAlloc(0, sizeof(ProPath), 1, reinterpret_cast<ProArray*>(&lists.files)) != PRO_TK_NO_ERROR ||
         ProArrayAlloc(0, sizeof(ProPath), 1, reinterpret_cast<ProArray*>(&lists.folders)) != PRO_TK_NO_ERROR)
-        return FALSE;
+        return;
     int count = 0;
     // Every drawing, compared by name: a name may hold what a pattern reads
     // as a separator.
     if (ProFilesList(NULL, L"*.drw", PRO_FILE_LIST_LATEST, &lists.files, &lists.folders) != PRO_TK_NO_ERROR ||
         ProArraySizeGet(lists.files, &count) != PRO_TK_NO_ERROR)
-        return FALSE;
+        return;
     for (int i = 0; i < count; ++i) {
         ProMdlName file_name = {0};
-        if (FileNameParse(lists.files[i], NULL, file_name, NULL) == PRO_TK_NO_ERROR && name.CompareNoCase(file_name) == 0)
-            return TRUE;
+        if (FileNameParse(lists.files[i], NULL, file_name, NULL) != PRO_TK_NO_ERROR) continue;
+        CString key(file_name);
+        key.MakeLower();
+        drawings.names.insert(key.str());
     }
-    return FALSE;
+}
+
+// A drawing of that name in session, or its file in the working directory:
+// the host would refuse it to a drawing renamed there.
+BOOL DrawingNameTaken(const CString& name, FolderDrawings& drawings) {
+    ProMdl drawing = NULL;
+    if (ModelInSession(name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR) return TRUE;
+    if (!drawings.listed) FolderDrawingsList(drawings);
+    CString key = name;
+    key.MakeLower();
+    return drawings.names.count(key.str()) > 0 ? TRUE : FALSE;
 }
 
 // Whether the row's model has a same-name drawing that its rename would move.
@@ -161,7 +178,7 @@ BOOL RowMovesADrawing(const RenameRow& r) {
 
 // FALSE, with the refusal composed in MessageText, when the new name of row
 // k may not be used.
-BOOL RenameRowTest(const CString& workdir, const RenameRow& r, int k) {
+BOOL RenameRowTest(const CString& workdir, const RenameRow& r, int k, FolderDrawings& drawings) {
     if (r.new_name.GetLength() > kNameMax) {
         MessageText = L"无法执行重命名操作！\n新名称“" + r.new_name + L"”长度大于32位，名称无效，请修改后再操作";
         return FALSE;
@@ -178,7 +195,7 @@ BOOL RenameRowTest(const CString& workdir, const RenameRow& r, int k) {
         return FALSE;
     }
     // The drawing would stop half way through the run, its model renamed.
-    if (DrawingNameTaken(r.new_name) && RowMovesADrawing(r)) {
+    if (DrawingNameTaken(r.new_name, drawings) && RowMovesADrawing(r)) {
         MessageText.Format(L"无法执行重命名操作！\n第%d行：工程图“%s”在当前会话或工作目录中已存在，请修改后再试！", k,
                            r.new_name.GetString());
         return FALSE;
@@ -264,26 +281,6 @@ BOOL RenamePlanSave(RenamePlan& p) {
     return saved;
 }
 
-// Saves every renamed row whose files name no model that a row after `done`
-// will still rename (all of them when `done` is the last); FALSE when a save
-// failed. A parent renamed before its components waits, so that its file
-// names their new names.
-BOOL RenamePlansSave(std::vector<RenamePlan>& plans, size_t done, BOOL last) {
-    std::set<ProMdl> to_come;
-    if (!last)
-        for (size_t i = done + 1; i < plans.size(); ++i)
-            if (plans[i].model) to_come.insert(plans[i].model);
-    BOOL saved = TRUE;
-    for (RenamePlan& p : plans) {
-        if (!p.pending) continue;
-        BOOL waits = FALSE;
-        for (ProMdl model : p.names)
-            if (to_come.count(model)) waits = TRUE;
-        if (!waits && !RenamePlanSave(p)) saved = FALSE;
-    }
-    return saved;
-}
-
 // The line of a row that renamed nothing because its model was not found.
 CString RenameRowMissed(const RenameRow& r, int k) {
     CString line;
@@ -319,11 +316,12 @@ void RenameStartAction(char*, char*, ProAppData) {
 
     // The new names of the rows tested so far that rename their model.
     std::unordered_map<std::wstring, int> taken;
+    FolderDrawings drawings;
     for (int i = 0; i < rows.count; ++i) {
         RenameRow r;
         RenameRowRead(rows.names[i], i + 1, r);
         BOOL renames = r.new_name.GetLength() <= kNameMax && !r.new_name.IsEmpty() && r.new_name != r.old_name;
-        if ((renames && RenameRowsClash(taken, r, i + 1)) || !RenameRowTest(workdir, r, i + 1)) {
+        if ((renames && RenameRowsClash(taken, r, i + 1)) || !RenameRowTest(workdir, r, i + 1, drawings)) {
             ProductMessageBox(MessageText);
             ProConfigoptSet(L"override_store_back", restore);
             return;
@@ -359,6 +357,13 @@ void RenameStartAction(char*, char*, ProAppData) {
     for (size_t i = 0; i < plans.size(); ++i)
         if (plans[i].model) last_renaming = i;
 
+    // Where each model is renamed, so that a row knows the last row it waits
+    // for; and the rows due after each row, in table order.
+    std::unordered_map<ProMdl, size_t> renamed_at;
+    for (size_t i = 0; i < plans.size(); ++i)
+        if (plans[i].model) renamed_at[plans[i].model] = i;
+    std::vector<std::vector<size_t>> due_after(plans.size());
+
     BOOL stopped = FALSE;
     for (size_t i = 0; i < plans.size() && !stopped; ++i) {
         RenamePlan& p = plans[i];
@@ -373,11 +378,26 @@ void RenameStartAction(char*, char*, ProAppData) {
             claimed.insert(drawing).second)
             p.drawing = drawing;
         if (i < last_renaming) PlanNamesCollect(p);
+        // A parent renamed before its components is saved after the last of
+        // them, so that its file names their new names.
+        size_t due = i;
+        for (ProMdl named : p.names) {
+            auto at = renamed_at.find(named);
+            if (at != renamed_at.end() && at->second > due) due = at->second;
+        }
         stopped = !RenamePlanRename(p) || p.drawing_refused;
-        if (!RenamePlansSave(plans, i, stopped)) stopped = TRUE;
+        if (stopped) {
+            stop_row = p.k;
+            break;
+        }
+        due_after[due].push_back(i);
+        for (size_t j : due_after[i])
+            if (!RenamePlanSave(plans[j])) stopped = TRUE;
         if (stopped) stop_row = p.k;
     }
-    RenamePlansSave(plans, plans.size(), TRUE);
+    // A run that stopped still saves, in table order, every row it renamed.
+    for (RenamePlan& p : plans)
+        if (p.pending) RenamePlanSave(p);
 
     // Rows whose model was not found: the run is not complete.
     CStringArray missed;
