@@ -459,13 +459,6 @@ CString SpelledName(const CString& path) {
 // ANSI code page lacks. An existing target is never replaced.
 bool FileMove(const CString& from, const CString& to) { return MoveFileW(from, to) != FALSE; }
 
-// Names and paths as Windows compares them: without regard to letter case.
-std::wstring NameKey(const CString& name) {
-    CString key = name;
-    key.MakeUpper();
-    return std::wstring(key.GetString());
-}
-
 // An export of the run now lies at the path.
 void WrittenNote(ExportRun& run, const CString& path) { run.written.insert(NameKey(path)); }
 

@@ -35,13 +35,6 @@ struct IgesOptions {
 
 enum WriteResult { kWritten, kNotWritten, kStopped };
 
-// File names as Windows compares them: without regard to letter case.
-std::wstring FileKey(const CString& file) {
-    CString key = file;
-    key.MakeUpper();
-    return std::wstring(key.GetString());
-}
-
 // The files of one run: a part and an assembly of one name would otherwise
 // write one file, the second over the first.
 struct RunFiles {
@@ -54,10 +47,10 @@ struct RunFiles {
     // ("BOLT(2).stp"). A file an earlier run left under either is replaced.
     CString Name(const CString& name, const wchar_t* extension) const {
         CString file = name + extension;
-        if (written.count(FileKey(file)) == 0) return file;
+        if (written.count(NameKey(file)) == 0) return file;
         for (int n = 2;; ++n) {
             file.Format(L"%s(%d)%s", name.GetString(), n, extension);
-            if (written.count(FileKey(file)) == 0 && own.count(FileKey(file)) == 0) return file;
+            if (written.count(NameKey(file)) == 0 && own.count(NameKey(file)) == 0) return file;
         }
     }
 };
@@ -138,7 +131,7 @@ void ExportRun(ExportKind kind, const IgesOptions& iges) {
     for (ProMdl model : models) {
         ProName name = {0};
         ProMdlNameGet(model, name);
-        files.own.insert(FileKey(CString(name) + command.extension));
+        files.own.insert(NameKey(CString(name) + command.extension));
     }
     for (ProMdl model : models) {
         ProName name = {0};
@@ -153,7 +146,7 @@ void ExportRun(ExportKind kind, const IgesOptions& iges) {
             missed.Add(ModelLabel(model));
             continue;
         }
-        files.written.insert(FileKey(file));
+        files.written.insert(NameKey(file));
         if (file.Compare(CString(name) + command.extension) != 0) files.kept.Add(file);
     }
 

@@ -55,6 +55,12 @@ void AssemblyOccurrencesMake(ProMdl assembly, ModelCountList& occurrences) {
     }
 }
 
+std::wstring NameKey(const CString& name) {
+    CString key = name;
+    key.MakeUpper();
+    return std::wstring(key.GetString());
+}
+
 namespace {
 // Name without regard to case (ASCII letters) and type; a model whose name
 // or type can't be read is only itself.

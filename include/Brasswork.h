@@ -10,6 +10,7 @@
 #include <ProUtil.h>
 
 #include <afx.h>
+#include <string>
 #include <windows.h>
 
 // The deliverable's own name: the plug-in file looks itself up by it.
@@ -105,6 +106,9 @@ void ProductMessageBox(const wchar_t* text);
 void ProductMessageBox(const wchar_t* text, const wchar_t* caption);
 // Items of a message one a line; past twenty, the count of all.
 CString MessageListLines(const CStringArray& items);
+// A model or file name as Windows and the host compare names, letter case
+// aside: the key of the sets and maps that keep a run's names apart.
+std::wstring NameKey(const CString& name);
 // Adds the name to what a batch tool could not do, unless it is there.
 void MissedAdd(CStringArray& missed, const CString& name);
 // What a batch tool could not do, in the product box: "\tHEADER：\n", the

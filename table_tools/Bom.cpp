@@ -40,9 +40,7 @@ CString IntText(int value) { return CString(std::to_wstring(value).c_str()); }
 
 // A part and an assembly of one name are two models, so two siblings.
 std::wstring NodeKey(const BomNode& node) {
-    CString key = node.name;
-    key.MakeLower();
-    return std::to_wstring(static_cast<int>(node.type)) + L":" + key.str();
+    return std::to_wstring(static_cast<int>(node.type)) + L":" + NameKey(node.name);
 }
 
 CString ModelName(ProMdl model) {

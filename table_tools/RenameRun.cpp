@@ -112,9 +112,7 @@ BOOL TrialPartPasses(const CString& workdir, const CString& name) {
 // the new names of the rows so far (letter case aside) with the first row of
 // each; row k's name joins them.
 BOOL RenameRowsClash(std::unordered_map<std::wstring, int>& taken, const RenameRow& r, int k) {
-    CString key = r.new_name;
-    key.MakeLower();
-    auto first = taken.emplace(std::wstring(key.GetString()), k);
+    auto first = taken.emplace(NameKey(r.new_name), k);
     if (first.second) return FALSE;
     MessageText.Format(L"无法执行重命名操作！\n第%d行与第%d行的新名称“%s”相同，请修改后再试！", first.first->second, k,
                        r.new_name.GetString());
@@ -151,9 +149,7 @@ void FolderDrawingsList(FolderDrawings& drawings) {
     for (int i = 0; i < count; ++i) {
         ProMdlName file_name = {0};
         if (FileNameParse(lists.files[i], NULL, file_name, NULL) != PRO_TK_NO_ERROR) continue;
-        CString key(file_name);
-        key.MakeLower();
-        drawings.names.insert(key.str());
+        drawings.names.insert(NameKey(CString(file_name)));
     }
 }
 
@@ -163,9 +159,7 @@ BOOL DrawingNameTaken(const CString& name, FolderDrawings& drawings) {
     ProMdl drawing = NULL;
     if (ModelInSession(name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR) return TRUE;
     if (!drawings.listed) FolderDrawingsList(drawings);
-    CString key = name;
-    key.MakeLower();
-    return drawings.names.count(key.str()) > 0 ? TRUE : FALSE;
+    return drawings.names.count(NameKey(name)) > 0 ? TRUE : FALSE;
 }
 
 // Whether the row's model has a same-name drawing that its rename would move.
