@@ -8,7 +8,6 @@
 #include <ProPDF.h>
 #include <ProWindows.h>
 #include <ProDrawingSheet.h>
-#include <ProFilesList.h>
 #include <ProMdl.h>
 #include <ProMfg.h>
 #include <ProSolid.h>
@@ -30,26 +29,6 @@ namespace {
 
 const char kDialog[] = "BwExport";
 const char kTable[] = "drw_list";
-
-// The file lists of one ProFilesList call; freed on every path.
-struct FileList {
-    ProPath* files = NULL;
-    ProPath* folders = NULL;
-    int count = 0;
-    ~FileList() {
-        if (files) ProArrayFree(reinterpret_cast<ProArray*>(&files));
-        if (folders) ProArrayFree(reinterpret_cast<ProArray*>(&folders));
-    }
-    bool List(const wchar_t* pattern) {
-        if (ProArrayAlloc(0, sizeof(ProPath), 1, reinterpret_cast<ProArray*>(&files)) != PRO_TK_NO_ERROR) return false;
-        if (ProArrayAlloc(0, sizeof(ProPath), 1, reinterpret_cast<ProArray*>(&folders)) != PRO_TK_NO_ERROR) return false;
-        wchar_t filter[32] = {0};
-        wcsncpy(filter, pattern, 31);
-        if (ProFilesList(NULL, filter, PRO_FILE_LIST_LATEST, &files, &folders) == PRO_TK_NO_ERROR)
-            ProArraySizeGet(files, &count);
-        return true;
-    }
-};
 
 // Names owned by the host: freed when the holder ends.
 struct Names {

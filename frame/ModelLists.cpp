@@ -1,11 +1,14 @@
 // Shared model lists of the tools: the component array, distinct model
 // handles, model-and-count records, and the model a tool works on.
+#include <ProFilesList.h>
 #include <ProMfg.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <unordered_map>
 
+#include "Brasswork.h"
 #include "BwLevel.h"
 #include "BwVisit.h"
 
@@ -53,6 +56,21 @@ void AssemblyOccurrencesMake(ProMdl assembly, ModelCountList& occurrences) {
         ModelOccurrencesAppend(components, occurrences);
         AsmcompArrayFree(&components);
     }
+}
+
+FileList::~FileList() {
+    if (files) ProArrayFree(reinterpret_cast<ProArray*>(&files));
+    if (folders) ProArrayFree(reinterpret_cast<ProArray*>(&folders));
+}
+
+bool FileList::List(const wchar_t* pattern) {
+    if (ProArrayAlloc(0, sizeof(ProPath), 1, reinterpret_cast<ProArray*>(&files)) != PRO_TK_NO_ERROR) return false;
+    if (ProArrayAlloc(0, sizeof(ProPath), 1, reinterpret_cast<ProArray*>(&folders)) != PRO_TK_NO_ERROR) return false;
+    wchar_t filter[32] = {0};
+    wcsncpy(filter, pattern, 31);
+    if (ProFilesList(NULL, filter, PRO_FILE_LIST_LATEST, &files, &folders) == PRO_TK_NO_ERROR)
+        ProArraySizeGet(files, &count);
+    return true;
 }
 
 std::wstring NameKey(const CString& name) {

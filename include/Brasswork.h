@@ -106,6 +106,20 @@ void ProductMessageBox(const wchar_t* text);
 void ProductMessageBox(const wchar_t* text, const wchar_t* caption);
 // Items of a message one a line; past twenty, the count of all.
 CString MessageListLines(const CStringArray& items);
+// The file lists of one ProFilesList call on the working directory (latest
+// versions, full paths); freed on every path.
+struct FileList {
+    ProPath* files = NULL;
+    ProPath* folders = NULL;
+    int count = 0;
+    FileList() = default;
+    FileList(const FileList&) = delete;
+    FileList& operator=(const FileList&) = delete;
+    ~FileList();
+    // False when the lists cannot be had; a host that lists nothing leaves
+    // the count at 0.
+    bool List(const wchar_t* pattern);
+};
 // A model or file name as Windows and the host compare names, letter case
 // aside: the key of the sets and maps that keep a run's names apart.
 std::wstring NameKey(const CString& name);

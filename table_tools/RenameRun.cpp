@@ -7,7 +7,6 @@
 #include <ProCore.h>
 #include <ProDrawingExport.h>
 #include <ProFeature.h>
-#include <ProFilesList.h>
 #include <ProMdl.h>
 #include <ProSolid.h>
 #include <ProSolidCreate.h>
@@ -129,27 +128,14 @@ struct FolderDrawings {
 
 void FolderDrawingsList(FolderDrawings& drawings) {
     drawings.listed = TRUE;
-    struct Lists {
-        ProPath* files = NULL;
-        ProPath* folders = NULL;
-        ~Lists() {
-            if (files) ProArrayFree(reinterpret_cast<ProArray*>(&files));
-            if (folders) ProArrayFree(reinterpret_cast<ProArray*>(&folders));
-        }
-    } lists;
-    if (ProArrayAlloc(0, sizeof(ProPath), 1, reinterpret_cast<ProArray*>(&lists.files)) != PRO_TK_NO_ERROR ||
-        ProArrayAlloc(0, sizeof(ProPath), 1, reinterpret_cast<ProArray*>(&lists.folders)) != PRO_TK_NO_ERROR)
-        return;
-    int count = 0;
     // Every drawing, compared by name: a name may hold what a pattern reads
     // as a separator.
-    if (ProFilesList(NULL, L"*.drw", PRO_FILE_LIST_LATEST, &lists.files, &lists.folders) != PRO_TK_NO_ERROR ||
-        ProArraySizeGet(lists.files, &count) != PRO_TK_NO_ERROR)
-        return;
-    for (int i = 0; i < count; ++i) {
+    FileList list;
+    if (!list.List(L"*.drw")) return;
+    for (int i = 0; i < list.count; ++i) {
         ProMdlName file_name = {0};
-        if (FileNameParse(lists.files[i], NULL, file_name, NULL) != PRO_TK_NO_ERROR) continue;
-        drawings.names.insert(NameKey(CString(file_name)));
+        if (FileNameParse(list.files[i], NULL, file_name, NULL) == PRO_TK_NO_ERROR)
+            drawings.names.insert(NameKey(CString(file_name)));
     }
 }
 
