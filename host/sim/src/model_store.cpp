@@ -510,12 +510,38 @@ std::string dump_model_text(const Json& j) {
 
 }  // namespace
 
+namespace {
+
 bool numbers_readable(const Json& j) {
     if (j.is_number_float()) return std::isfinite(j.get<double>());
     if (j.is_array() || j.is_object())
         for (const Json& v : j)
             if (!numbers_readable(v)) return false;
     return true;
+}
+
+}  // namespace
+
+int write_model_file(const Model& m, const std::string& dir, const std::string& file, bool backup_layout) {
+    Json j = model_to_json(m);
+    if (!numbers_readable(j)) {
+        say("file not written " + shown_path(dir, file));
+        return PRO_TK_GENERAL_ERROR;
+    }
+    std::string text =
+        backup_layout ? j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n" : dump_model_text(j);
+    // A new version is never there already; the rule is asked all the same.
+    std::ofstream out;
+    if (may_write(dir + "/" + file)) out.open(dir + "/" + file, std::ios::binary | std::ios::trunc);
+    bool opened = out.is_open();
+    out << text;
+    out.close();
+    if (!opened || !out) {
+        say("file not written " + shown_path(dir, file));
+        return PRO_TK_CANT_WRITE;
+    }
+    say("file written " + shown_path(dir, file));
+    return PRO_TK_NO_ERROR;
 }
 
 bool split_file_name(const std::string& file, std::string* base, std::string* ext, int* version) {
@@ -785,25 +811,7 @@ int write_model(Model* m) {
     if (it != idx.end() && !it->second.files.empty()) next = std::max(next, it->second.files.rbegin()->first);
     ++next;
     std::string file = key + "." + std::to_string(next);
-    Json j = model_to_json(*m);
-    if (!numbers_readable(j)) {
-        say("file not written " + shown_path(dir, file));
-        return PRO_TK_GENERAL_ERROR;
-    }
-    std::string text = dump_model_text(j);
-    {
-        // A new version is never there already; the rule is asked all the same.
-        std::ofstream out;
-        if (may_write(dir + "/" + file)) out.open(dir + "/" + file, std::ios::binary | std::ios::trunc);
-        bool opened = out.is_open();
-        out << text;
-        out.close();
-        if (!opened || !out) {
-            say("file not written " + shown_path(dir, file));
-            return PRO_TK_CANT_WRITE;
-        }
-    }
-    say("file written " + shown_path(dir, file));
+    if (int status = write_model_file(*m, dir, file, false); status != PRO_TK_NO_ERROR) return status;
     m->origin_dir = dir;
     m->version = next;
     m->modified = false;

@@ -7,10 +7,8 @@
 #include <algorithm>
 #include <cwchar>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "sim/file_rights.h"
 #include "sim/host.h"
 #include "sim/model.h"
 #include "sim/session.h"
@@ -38,24 +36,7 @@ ProError backup_model(ProMdl model, const wchar_t* target) {
         for (auto* kind : {&there->files, &there->others})
             if (!kind->empty()) next = std::max(next, kind->rbegin()->first);
     std::string file = sim::lower(sim::utf8(m->name)) + "." + ext + "." + std::to_string(next + 1);
-    sim::Json j = sim::model_to_json(*m);
-    if (!sim::numbers_readable(j)) {
-        sim::say("file not written " + sim::shown_path(dir, file));
-        return PRO_TK_GENERAL_ERROR;
-    }
-    std::string text = j.dump(2, ' ', false, sim::Json::error_handler_t::replace) + "\n";
-    // A new version is never there already; the rule is asked all the same.
-    std::ofstream out;
-    if (sim::may_write(dir + "/" + file)) out.open(dir + "/" + file, std::ios::binary | std::ios::trunc);
-    bool opened = out.is_open();
-    out << text;
-    out.close();
-    if (!opened || !out) {
-        sim::say("file not written " + sim::shown_path(dir, file));
-        return PRO_TK_CANT_WRITE;
-    }
-    sim::say("file written " + sim::shown_path(dir, file));
-    return PRO_TK_NO_ERROR;
+    return static_cast<ProError>(sim::write_model_file(*m, dir, file, true));
 }
 
 }  // namespace

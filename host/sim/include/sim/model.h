@@ -176,9 +176,11 @@ int save(ProMdl handle, int* written = nullptr);
 // The model as JSON / a model from JSON (what the files hold). `error` names
 // the faulty key.
 Json model_to_json(const Model& m);
-// False when the text holds a number that is not finite: written, it would
-// be null, which no retrieve takes back (saves and backups refuse it).
-bool numbers_readable(const Json& j);
+// Writes the model as `file` of `dir`, a transcript line either way: in the
+// save's layout, or the backup's. Never a number that is not finite (written
+// it would be null, which no retrieve takes back: -1) and never into a
+// read-only file (-17).
+int write_model_file(const Model& m, const std::string& dir, const std::string& file, bool backup_layout);
 bool model_from_json(const Json& j, Model& m, std::string* error);
 // "bolt" + "prt" + version from "bolt.prt.3"; version 0 without one.
 bool split_file_name(const std::string& file, std::string* base, std::string* ext, int* version);
