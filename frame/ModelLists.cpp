@@ -73,14 +73,22 @@ bool FileList::List(const wchar_t* pattern) {
     return true;
 }
 
+// Windows takes names that differ only in letter case for one name, over all
+// of Unicode (φ20 and Φ20 as p2 and P2), so the key is the name upper-cased
+// as Windows does it.
 std::wstring NameKey(const CString& name) {
-    CString key = name;
-    key.MakeUpper();
-    return std::wstring(key.GetString());
+    std::wstring text(name.GetString());
+    if (text.empty()) return text;
+    std::wstring key(text.size(), L'\0');
+    int n = static_cast<int>(text.size());
+    if (LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.c_str(), n, &key[0], n) == n) return key;
+    CString ascii = name;  // the mapping refused: ASCII letters at least
+    ascii.MakeUpper();
+    return std::wstring(ascii.GetString());
 }
 
 namespace {
-// Name without regard to case (ASCII letters) and type; a model whose name
+// Name without regard to letter case, and type; a model whose name
 // or type can't be read is only itself.
 std::wstring ModelKey(ProMdl model) {
     ProName name;
@@ -92,9 +100,7 @@ std::wstring ModelKey(ProMdl model) {
     }
     std::wstring key(1, static_cast<wchar_t>(type));
     key += L':';
-    key += name;
-    for (wchar_t& c : key)
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    key += NameKey(CString(name));
     return key;
 }
 }  // namespace

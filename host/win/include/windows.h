@@ -85,6 +85,7 @@ typedef struct bw_security_attributes* LPSECURITY_ATTRIBUTES;
 #define ERROR_GEN_FAILURE 31L
 #define ERROR_DISK_FULL 112L
 #define ERROR_INSUFFICIENT_BUFFER 122L
+#define ERROR_INVALID_FLAGS 1004L
 #define ERROR_INVALID_NAME 123L
 #define ERROR_KEY_DELETED 1018L
 #define ERROR_NO_UNICODE_TRANSLATION 1113L
@@ -198,6 +199,15 @@ WINBASEAPI int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int
                                    int wide_size);
 WINBASEAPI int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length, LPSTR text,
                                    int text_size, LPCSTR default_char, BOOL* used_default);
+
+/* Letter case, as Windows maps it for names (LOCALE_INVARIANT: every simple
+   case pair of Unicode, not the user's language rules) */
+typedef DWORD LCID;
+#define LOCALE_INVARIANT 0x007f
+#define LCMAP_LOWERCASE 0x00000100
+#define LCMAP_UPPERCASE 0x00000200
+WINBASEAPI int LCMapStringW(LCID locale, DWORD flags, LPCWSTR source, int source_size, LPWSTR dest,
+                            int dest_size);
 
 /* Timers */
 WINBASEAPI UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);

@@ -239,8 +239,16 @@ std::wstring from_utf16le(const std::string& bytes) {
 
 wchar_t upper(wchar_t c) {
     if (c < 0x80) return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c;
+    if (static_cast<uint32_t>(c) > 0xFFFF) return c;  // Windows maps UTF-16 units: none outside the BMP
     static locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
     return loc ? static_cast<wchar_t>(towupper_l(static_cast<wint_t>(c), loc)) : c;
+}
+
+wchar_t lower(wchar_t c) {
+    if (c < 0x80) return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c;
+    if (static_cast<uint32_t>(c) > 0xFFFF) return c;
+    static locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return loc ? static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), loc)) : c;
 }
 
 std::wstring upper(std::wstring s) {

@@ -74,6 +74,7 @@ std::wstring from_utf16le(const std::string& bytes);  // an odd last byte is dro
 
 // Letter case as Windows ignores it in file, key and section names.
 wchar_t upper(wchar_t c);
+wchar_t lower(wchar_t c);
 std::wstring upper(std::wstring s);
 bool iequal(const std::wstring& a, const std::wstring& b);
 
