@@ -204,8 +204,10 @@ void BwFrmReplaceActAction(char* dialog, char* component, ProAppData data) {
         int view_count = 0;
         ProError opened = DrawingOpen(list.files[i], &drawing, &views, &view_count);
         if (opened == PRO_TK_E_NOT_FOUND) continue;
+        // A drawing whose own file was written has its format, whatever
+        // became of a modified model the host's save took along.
         bool replaced = opened == PRO_TK_NO_ERROR && DrawingFormatReplace(drawing, views, view_count, format) &&
-                        ProMdlSave(drawing) == PRO_TK_NO_ERROR;
+                        ModelSaveOwn(drawing) == PRO_TK_NO_ERROR;
         if (opened == PRO_TK_NO_ERROR) ProArrayFree(reinterpret_cast<ProArray*>(&views));
         if (!replaced) {
             ProMdlName name = {0};

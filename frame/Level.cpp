@@ -214,3 +214,14 @@ ProError ModelSavedFileGet(ProMdl model, ProPath folder, int* version) {
     *version = data.version;
     return PRO_TK_NO_ERROR;
 }
+
+ProError ModelSaveOwn(ProMdl model) {
+    ProPath folder = {0};
+    int before = 0, after = 0;
+    bool known = ModelSavedFileGet(model, folder, &before) == PRO_TK_NO_ERROR;
+    ProError status = ProMdlSave(model);
+    if (status == PRO_TK_NO_ERROR || !known) return status;
+    // A save that wrote the model's own file names its new version.
+    if (ModelSavedFileGet(model, folder, &after) == PRO_TK_NO_ERROR && after > before) return PRO_TK_NO_ERROR;
+    return status;
+}

@@ -43,6 +43,11 @@ void ModelNameAndExtension(ProMdl model, ProMdlName name, ProMdlExtension extens
 void ModelRecordFill(ProMdl model, ProModel* record);
 // The assembly of that name in the representation of that name.
 ProError SimprepRetrieve(const wchar_t* model_name, const wchar_t* rep_name, ProAssembly* owner);
+// Saves the model, as the host's save does with the modified models it
+// depends on too. PRO_TK_NO_ERROR when the model's own file was written (its
+// version moved on), even though the host answers a failure for a model it
+// took along; the host's answer when the model's own file was not written.
+ProError ModelSaveOwn(ProMdl model);
 
 // ---- windows
 // A window showing the model of that name and type.

@@ -1,7 +1,7 @@
 // The batch rename of the rename table: every new name is tested first, and
-// nothing is renamed unless all of them pass; then every row's model is
-// found, and row by row the model and its same-name drawing are renamed and
-// saved once nothing they name is still to be renamed.
+// nothing is renamed unless all of them pass; then every row's model and
+// same-name drawing are found, and row by row the model and its drawing are
+// renamed and saved once nothing they name is still to be renamed.
 #include <ProArray.h>
 #include <ProAsmcomp.h>
 #include <ProCore.h>
@@ -65,10 +65,71 @@ void RenameRowRead(const char* row, int k, RenameRow& r) {
     r.new_name.Remove(L' ');
 }
 
-// By the wide path: a name may hold a character the ANSI code page lacks
-// (a non-breaking space pasted from a workbook), and a narrowed path would
-// miss the file, which then holds the name against the rename.
-void TrialFileRemove(const CString& path) { DeleteFileW(path); }
+// The entries of the working directory (files and folders) by the name
+// Windows takes them for, letter case aside and without a version: "P2.DRW"
+// holds p2.drw, p2.drw.1 and P2.Drw.3. Listed once a run, by the Windows file
+// search, which finds them wherever the host hands the directory over (the
+// host's own file list holds no file whose full path its paths cannot hold).
+// The folder is the same after every trial, which removes its own file.
+struct FolderEntry {
+    CString name;  // as the folder spells it
+    BOOL folder = FALSE;
+};
+struct FolderEntries {
+    BOOL listed = FALSE;
+    BOOL readable = FALSE;
+    std::unordered_map<std::wstring, std::vector<FolderEntry>> by_name;
+};
+
+// "p2.drw.12" -> "p2.drw"; a name without a version stays.
+CString VersionCut(const CString& file) {
+    int dot = file.ReverseFind(L'.');
+    if (dot <= 0 || dot == file.GetLength() - 1) return file;
+    for (int i = dot + 1; i < file.GetLength(); ++i)
+        if (file[i] < L'0' || file[i] > L'9') return file;
+    return file.Left(dot);
+}
+
+void FolderEntriesList(const CString& workdir, FolderEntries& entries) {
+    entries.listed = TRUE;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(workdir + L"*", &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        entries.readable = GetLastError() == ERROR_FILE_NOT_FOUND;
+        return;
+    }
+    do {
+        CString name(found.cFileName);
+        if (name == L"." || name == L"..") continue;
+        FolderEntry entry;
+        entry.name = name;
+        entry.folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? TRUE : FALSE;
+        entries.by_name[NameKey(VersionCut(name))].push_back(entry);
+    } while (FindNextFileW(search, &found));
+    entries.readable = GetLastError() == ERROR_NO_MORE_FILES;
+    FindClose(search);
+}
+
+// The entries Windows takes for NAME.ext or NAME.ext.N; NULL when none.
+const std::vector<FolderEntry>* FolderEntriesOf(const CString& workdir, FolderEntries& entries, const CString& name,
+                                                const wchar_t* extension) {
+    if (!entries.listed) FolderEntriesList(workdir, entries);
+    auto it = entries.by_name.find(NameKey(name + L"." + extension));
+    return it == entries.by_name.end() ? NULL : &it->second;
+}
+
+// The host folds only ASCII letters in model file names; Windows folds every
+// letter that has a case pair.
+BOOL SpelledAsTheHostSpells(const CString& a, const CString& b) {
+    if (a.GetLength() != b.GetLength()) return FALSE;
+    for (int i = 0; i < a.GetLength(); ++i) {
+        wchar_t x = a[i], y = b[i];
+        if (x >= L'A' && x <= L'Z') x = static_cast<wchar_t>(x - L'A' + L'a');
+        if (y >= L'A' && y <= L'Z') y = static_cast<wchar_t>(y - L'A' + L'a');
+        if (x != y) return FALSE;
+    }
+    return TRUE;
+}
 
 // The file a save of the model has just written: its folder, name and
 // version as the host keeps them; empty when the host cannot tell.
@@ -83,27 +144,43 @@ CString SavedFileGet(ProMdl model, const CString& name) {
     return file;
 }
 
+enum class Trial { kPasses, kRefused, kNameTaken };
+
 // Can the host make, save and load a part of that name? The trial part
-// leaves neither the session nor its files behind.
-BOOL TrialPartPasses(const CString& workdir, const CString& name) {
-    CString file = workdir + L"\\" + name + L".prt";
-    CString version = file + L".1";
-    // A file the user already had under one of these names is not the
-    // trial's and stays.
-    BOOL file_was_there = PathTaken(file);
-    BOOL version_was_there = PathTaken(version);
+// leaves neither the session nor a file behind, and touches no file that was
+// there before it, whatever its letter case.
+Trial TrialPart(const CString& workdir, const CString& name, FolderEntries& entries) {
+    const std::vector<FolderEntry>* before = FolderEntriesOf(workdir, entries, name, L"prt");
+    // A folder that cannot be read hides which files are the user's.
+    if (!entries.readable) return Trial::kRefused;
+    // A file Windows takes for the name but the host does not (another
+    // letter than A-Z in another case): the host would write its own over it.
+    if (before)
+        for (const FolderEntry& entry : *before)
+            if (!SpelledAsTheHostSpells(VersionCut(entry.name), name + L".prt")) return Trial::kNameTaken;
     ProMdl part = NULL;
-    if (SolidCreate(name, PRO_PART, &part) != PRO_TK_NO_ERROR) return FALSE;
-    // The save writes the version after the highest one on disk, which need
-    // not be the first: that file is removed by its own name.
+    if (SolidCreate(name, PRO_PART, &part) != PRO_TK_NO_ERROR) return Trial::kRefused;
+    // The save writes the version after the highest one on disk: that file,
+    // learnt from the host, is the trial's.
     CString written;
-    if (ProMdlSave(part) == PRO_TK_NO_ERROR) written = SavedFileGet(part, name);
+    BOOL saved = ProMdlSave(part) == PRO_TK_NO_ERROR;
+    if (saved) written = SavedFileGet(part, name);
     ProError found = ModelRetrieve(name, PRO_PART, NULL);
     ProMdlErase(part);
-    if (!written.IsEmpty()) TrialFileRemove(written);
-    if (!file_was_there) TrialFileRemove(file);
-    if (!version_was_there) TrialFileRemove(version);
-    return found == PRO_TK_NO_ERROR;
+    if (!written.IsEmpty()) {
+        CString file = written.Mid(written.ReverseFind(L'\\') + 1);
+        BOOL was_there = NameKey(written.Left(written.ReverseFind(L'\\') + 1)) != NameKey(workdir);
+        if (before)
+            for (const FolderEntry& entry : *before)
+                if (NameKey(entry.name) == NameKey(file)) was_there = TRUE;
+        // By the wide path: a name may hold a character the ANSI code page
+        // lacks (a non-breaking space pasted from a workbook), and a narrowed
+        // path would miss the file, which then holds the name against the
+        // rename.
+        if (!was_there) DeleteFileW(written);
+    }
+    // A part that could not be saved is found in session only.
+    return saved && found == PRO_TK_NO_ERROR ? Trial::kPasses : Trial::kRefused;
 }
 
 // Two rows that would give their models one name: the second model's rename
@@ -118,34 +195,30 @@ BOOL RenameRowsClash(std::unordered_map<std::wstring, int>& taken, const RenameR
     return TRUE;
 }
 
-// The drawings of the working directory by name without case, listed once a
-// run: the test pass asks for every row, and the folder does not change
-// under it.
-struct FolderDrawings {
-    BOOL listed = FALSE;
-    std::set<std::wstring> names;
-};
-
-void FolderDrawingsList(FolderDrawings& drawings) {
-    drawings.listed = TRUE;
-    // Every drawing, compared by name: a name may hold what a pattern reads
-    // as a separator.
-    FileList list;
-    if (!list.List(L"*.drw")) return;
-    for (int i = 0; i < list.count; ++i) {
-        ProMdlName file_name = {0};
-        if (FileNameParse(list.files[i], NULL, file_name, NULL) == PRO_TK_NO_ERROR)
-            drawings.names.insert(NameKey(CString(file_name)));
-    }
-}
-
 // A drawing of that name in session, or its file in the working directory:
-// the host would refuse it to a drawing renamed there.
-BOOL DrawingNameTaken(const CString& name, FolderDrawings& drawings) {
+// the host would refuse it to a drawing renamed there. A folder of that name
+// is no drawing.
+BOOL DrawingNameTaken(const CString& workdir, const CString& name, FolderEntries& entries) {
     ProMdl drawing = NULL;
     if (ModelInSession(name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR) return TRUE;
-    if (!drawings.listed) FolderDrawingsList(drawings);
-    return drawings.names.count(NameKey(name)) > 0 ? TRUE : FALSE;
+    const std::vector<FolderEntry>* files = FolderEntriesOf(workdir, entries, name, L"drw");
+    if (files)
+        for (const FolderEntry& entry : *files)
+            if (!entry.folder) return TRUE;
+    return FALSE;
+}
+
+// A same-name drawing is the model's when it shows the model, or no model
+// at all (a drawing whose models cannot be had shows none).
+BOOL DrawingShowsModel(ProMdl drawing, ProMdl model) {
+    ProSolid* solids = NULL;
+    if (ProDrawingSolidsCollect(drawing, &solids) != PRO_TK_NO_ERROR || !solids) return TRUE;
+    int count = 0;
+    if (ProArraySizeGet(solids, &count) != PRO_TK_NO_ERROR) count = 0;
+    BOOL shows = count < 1;
+    for (int i = 0; i < count && !shows; ++i) shows = solids[i] == model;
+    ProArrayFree(reinterpret_cast<ProArray*>(&solids));
+    return shows;
 }
 
 // Whether the row's model has a same-name drawing that its rename would move.
@@ -153,12 +226,13 @@ BOOL RowMovesADrawing(const RenameRow& r) {
     ProMdlType type = PRO_TYPE_INVALID;
     ProMdl model = NULL, drawing = NULL;
     return r.Typed(&type) && ModelRetrieve(r.old_name, type, &model) == PRO_TK_NO_ERROR && model &&
-           ModelRetrieve(r.old_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR && drawing;
+           ModelRetrieve(r.old_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR && drawing &&
+           DrawingShowsModel(drawing, model);
 }
 
 // FALSE, with the refusal composed in MessageText, when the new name of row
 // k may not be used.
-BOOL RenameRowTest(const CString& workdir, const RenameRow& r, int k, FolderDrawings& drawings) {
+BOOL RenameRowTest(const CString& workdir, const RenameRow& r, int k, FolderEntries& entries) {
     if (r.new_name.GetLength() > kNameMax) {
         MessageText = L"无法执行重命名操作！\n新名称“" + r.new_name + L"”长度大于32位，名称无效，请修改后再操作";
         return FALSE;
@@ -166,16 +240,19 @@ BOOL RenameRowTest(const CString& workdir, const RenameRow& r, int k, FolderDraw
     if (r.new_name.IsEmpty() || r.new_name == r.old_name) return TRUE;
     ProMdlType type = PRO_TYPE_INVALID;
     ProMdl existing = NULL;
-    if (!r.Typed(&type) || ModelRetrieve(r.new_name, type, &existing) == PRO_TK_NO_ERROR) {
+    Trial trial = Trial::kNameTaken;
+    if (r.Typed(&type) && ModelRetrieve(r.new_name, type, &existing) != PRO_TK_NO_ERROR)
+        trial = TrialPart(workdir, r.new_name, entries);
+    if (trial == Trial::kNameTaken) {
         MessageText = L"无法执行重命名操作！\n新名称“" + r.new_name + L"”在当前会话或工作目录中已存在，请修改后再试！";
         return FALSE;
     }
-    if (!TrialPartPasses(workdir, r.new_name)) {
+    if (trial == Trial::kRefused) {
         MessageText = L"无法执行重命名操作！\n新名称“" + r.new_name + L"”非法，请修改后再试！";
         return FALSE;
     }
     // The drawing would stop half way through the run, its model renamed.
-    if (DrawingNameTaken(r.new_name, drawings) && RowMovesADrawing(r)) {
+    if (DrawingNameTaken(workdir, r.new_name, entries) && RowMovesADrawing(r)) {
         MessageText.Format(L"无法执行重命名操作！\n第%d行：工程图“%s”在当前会话或工作目录中已存在，请修改后再试！", k,
                            r.new_name.GetString());
         return FALSE;
@@ -250,15 +327,20 @@ BOOL RenamePlanRename(RenamePlan& p) {
 }
 
 // Saves the drawing (under whichever name it has, so that it names the
-// renamed model), then the model; FALSE when a save failed.
+// renamed model), then the model; FALSE when the file of either was not
+// written. A modified model that the host's save takes along and cannot
+// write is not this row's: its own row names it.
 BOOL RenamePlanSave(RenamePlan& p) {
     p.pending = FALSE;
     BOOL saved = TRUE;
-    if (p.drawing && ProMdlSave(p.drawing) != PRO_TK_NO_ERROR) saved = FALSE;
-    if (ProMdlSave(p.model) != PRO_TK_NO_ERROR) saved = FALSE;
-    if (!saved && !p.drawing_refused)
-        p.failure = L"批量重命名未完成！\n“" + p.r.old_name + L"”已重命名为“" + p.r.new_name + L"”，但无法保存";
-    return saved;
+    if (p.drawing && ModelSaveOwn(p.drawing) != PRO_TK_NO_ERROR) saved = FALSE;
+    if (ModelSaveOwn(p.model) != PRO_TK_NO_ERROR) saved = FALSE;
+    if (saved) return TRUE;
+    CString unsaved = L"“" + p.r.old_name + L"”已重命名为“" + p.r.new_name + L"”，但无法保存";
+    // A refused drawing rename and an unsaved model are both told.
+    if (p.drawing_refused) p.failure += L"\n" + unsaved;
+    else p.failure = L"批量重命名未完成！\n" + unsaved;
+    return FALSE;
 }
 
 // The line of a row that renamed nothing because its model was not found.
@@ -296,12 +378,12 @@ void RenameStartAction(char*, char*, ProAppData) {
 
     // The new names of the rows tested so far that rename their model.
     std::unordered_map<std::wstring, int> taken;
-    FolderDrawings drawings;
+    FolderEntries entries;
     for (int i = 0; i < rows.count; ++i) {
         RenameRow r;
         RenameRowRead(rows.names[i], i + 1, r);
         BOOL renames = r.new_name.GetLength() <= kNameMax && !r.new_name.IsEmpty() && r.new_name != r.old_name;
-        if ((renames && RenameRowsClash(taken, r, i + 1)) || !RenameRowTest(workdir, r, i + 1, drawings)) {
+        if ((renames && RenameRowsClash(taken, r, i + 1)) || !RenameRowTest(workdir, r, i + 1, entries)) {
             ProductMessageBox(MessageText);
             ProConfigoptSet(L"override_store_back", restore);
             return;
@@ -328,8 +410,18 @@ void RenameStartAction(char*, char*, ProAppData) {
         BOOL found = p.r.Typed(&type) && ModelRetrieve(p.r.old_name, type, &model) == PRO_TK_NO_ERROR && model;
         if (p.r.new_name.IsEmpty() || p.r.new_name == p.r.old_name) continue;
         // A model is renamed by its first row only.
-        if (!found || !claimed.insert(model).second) p.missing = TRUE;
-        else p.model = model;
+        if (!found || !claimed.insert(model).second) {
+            p.missing = TRUE;
+        } else {
+            p.model = model;
+            // The same-name drawing too, read before the first rename so
+            // that every rename of the run reaches it; it follows the row
+            // whose model it shows.
+            ProMdl drawing = NULL;
+            if (ModelRetrieve(p.r.old_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR && drawing &&
+                DrawingShowsModel(drawing, model) && claimed.insert(drawing).second)
+                p.drawing = drawing;
+        }
         plans.push_back(p);
     }
     // Only a row that a later row follows can have to wait for it.
@@ -348,15 +440,6 @@ void RenameStartAction(char*, char*, ProAppData) {
     for (size_t i = 0; i < plans.size() && !stopped; ++i) {
         RenamePlan& p = plans[i];
         if (!p.model) continue;
-        // The same-name drawing is looked for at the row's turn, as the
-        // transcript always showed it. The name can have come to a drawing
-        // during the run only by an earlier row's rename, and such a drawing
-        // is not this model's: what is found is what had the name when the
-        // run began.
-        ProMdl drawing = NULL;
-        if (ModelRetrieve(p.r.old_name, PRO_DRAWING, &drawing) == PRO_TK_NO_ERROR && drawing &&
-            claimed.insert(drawing).second)
-            p.drawing = drawing;
         if (i < last_renaming) PlanNamesCollect(p);
         // A parent renamed before its components is saved after the last of
         // them, so that its file names their new names.

@@ -336,6 +336,41 @@ TEST_P(FrmReplace, DrawingsNotReplacedKeepTheirFileAndAreNamed) {
     }
 }
 
+// A drawing whose own file was written has its new format, though the host's
+// save answers a failure for a modified model it took along and could not
+// write (a folder holds BOLT's next version): no drawing is named for it.
+TEST_P(FrmReplace, ADrawingWhoseOwnFileWasWrittenIsNotNamed) {
+    Host h(GetParam());
+    h.write("work/top.asm.1", "{\"features\":[{\"id\":10,\"type\":\"component\",\"model\":\"bolt.prt\"}]}");
+    h.write("work/bolt.prt.1", "{}");
+    h.write("work/bolt.prt.2/note.txt", "");
+    for (const char* model : {"BOLT.PRT", "TOP.ASM"}) {
+        std::string name(model);
+        for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        h.write("work/" + name.substr(0, name.find('.')) + ".drw.1",
+                std::string("{\"sheets\":[{\"size\":\"A4\",\"format\":\"OLD\"}],\"models\":[\"") + model +
+                    "\"],\"views\":[{\"id\":1,\"sheet\":1,\"model\":\"" + model + "\"}]}");
+    }
+    h.write("src/new_frm.frm", "{\"size\":\"A2\",\"tables\":[{\"id\":1}]}");
+    // The user changes BOLT (and TOP) first: a quantity parameter.
+    Session r = h.play("click OK\nopen top.asm\npress BwMdlCount\npress BwFrmReplace\nclick BwFrmReplaceAct\nchoose " +
+                       h.root + "/src/new_frm.frm\nclose\nshow models\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(r.containing("file not written bolt.prt.2").size(), 2u) << r.text();
+    EXPECT_TRUE(h.exists("work/bolt.drw.2") && h.exists("work/top.drw.2")) << r.text();
+    EXPECT_NE(h.read("work/top.drw.2").find("NEW_FRM"), std::string::npos) << h.read("work/top.drw.2");
+    EXPECT_EQ(r.starting("box ").back(), kReplaced) << r.text();
+    EXPECT_TRUE(r.has("model BOLT.PRT version 1 modified")) << r.text();
+    NoLeak(r);
+    // A drawing whose own file cannot be written is named as ever.
+    h.write("work/top.drw.3/note.txt", "");
+    Session again = h.play("click OK\nopen top.asm\npress BwMdlCount\npress BwFrmReplace\nclick BwFrmReplaceAct\nchoose " +
+                           h.root + "/src/new_frm.frm\nclose\n");
+    ASSERT_EQ(again.status, 0) << again.text();
+    EXPECT_EQ(again.starting("box ").back(), Box("\\t以下工程图图框未能替换：\\ntop.drw\\t")) << again.text();
+    NoLeak(again);
+}
+
 // A format whose name does not fit the name the path is split into is not
 // copied anywhere; one character less is copied, applied and saved once.
 TEST_P(FrmReplace, FormatNameOfThirtyTwoCharactersIsNotCopied) {

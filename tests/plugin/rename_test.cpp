@@ -274,12 +274,17 @@ TEST_P(Rename, FailedRenamesAreReported) {
         // A folder holds the drawing's new file name (someone else's drawing
         // is refused before anything is renamed).
         {"drawing refused", "", "批量重命名未完成！\\n“P”已重命名为“P2”，其工程图无法重命名", true},
+        // ... and the renamed model's next version too: both are told.
+        {"drawing refused, model not saved", "",
+         "批量重命名未完成！\\n“P”已重命名为“P2”，其工程图无法重命名\\n“P”已重命名为“P2”，但无法保存", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Host h(GetParam());
         Models(h);
         h.write("work/p2.drw.1/note.txt", "{\"sheets\":1}");
+        bool unsaved = std::string(c.name) == "drawing refused, model not saved";
+        if (unsaved) h.write("work/p2.prt.2/note.txt", "");
         Session r = Play(h, c.before + "open a.asm\npress BwRename\ncell mdl_list 2 new_name P2\n"
                                        "cell mdl_list 4 new_name Q2\nclick StartRename\nclose\n");
         ASSERT_EQ(r.status, 0) << r.text();
@@ -500,7 +505,8 @@ TEST_P(Rename, TheFilesARunWritesNameTheNewNames) {
 }
 
 // A save that fails is named by its own row, also when the row waited for
-// later rows; the others are renamed and saved.
+// later rows; the others are renamed and saved. A row whose own files were
+// written is not named for a renamed model its save took along.
 TEST_P(Rename, ASaveThatFailsIsNamedByItsRow) {
     Host h(GetParam());
     h.write("work/pump.asm.1", Asm({"motor_mount.asm", "bolt.prt"}));
@@ -513,9 +519,11 @@ TEST_P(Rename, ASaveThatFailsIsNamedByItsRow) {
     ASSERT_EQ(r.status, 0) << r.text();
     EXPECT_TRUE(r.has("model BOLT.PRT renamed BOLT_B.PRT")) << r.text();
     EXPECT_TRUE(h.exists("work/pump_b.asm.2") && h.exists("work/bolt_b.prt.2")) << r.text();
-    // The pump's save takes its modified motor mount along and so fails too.
-    EXPECT_EQ(r.starting("box "), Of({"box product \"批量重命名未完成！\\n“PUMP”已重命名为“PUMP_B”，但无法保存\"" + kCaption,
-                                      "box product \"批量重命名未完成！\\n“MOTOR_MOUNT”已重命名为“MM_B”，但无法保存\"" + kCaption}))
+    // The pump's save takes its modified motor mount along and the host
+    // answers a failure, but the pump's own file is written: only the motor
+    // mount's row is named.
+    EXPECT_TRUE(r.has("file written pump_b.asm.2")) << r.text();
+    EXPECT_EQ(r.starting("box "), Of({"box product \"批量重命名未完成！\\n“MOTOR_MOUNT”已重命名为“MM_B”，但无法保存\"" + kCaption}))
         << r.text();
     EXPECT_EQ(r.starting("option override_store_back").back(), "option override_store_back \"no\"");
     NoLeak(r);
@@ -632,6 +640,198 @@ TEST_P(Rename, AWorkingDirectoryTheHostCannotHandOverEndsTheRun) {
         }
         NoLeak(r);
     }
+}
+
+// A drawing that is not in session and shows a model of an earlier row is
+// read before the first rename, so every rename of the run reaches it: read
+// back the next day, it names the final names.
+TEST_P(Rename, EveryDrawingIsReadBeforeTheFirstRename) {
+    Host h(GetParam());
+    h.write("work/top.asm.1", Asm({"pin.prt", "sub.asm", "plate.prt"}));
+    h.write("work/sub.asm.1", Asm({"pin.prt", "plate.prt"}));
+    h.write("work/pin.prt.1", "{}");
+    h.write("work/plate.prt.1", "{}");
+    h.write("work/plate.drw.1", R"({"sheets": 1, "models": ["PLATE.PRT", "PIN.PRT"], "views": [
+        {"id": 1, "type": "general", "sheet": 1, "model": "PLATE.PRT", "scale": 1},
+        {"id": 2, "type": "general", "sheet": 1, "model": "PIN.PRT", "scale": 1}]})");
+    Session r = Play(h, "open top.asm\npress BwRename\nshow table mdl_list\ncell mdl_list 2 new_name PIN_B\n"
+                        "cell mdl_list 3 new_name SUB_B\ncell mdl_list 4 new_name PLATE_B\nclick StartRename\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    ASSERT_EQ(TableRows(r), Of({"row 1: \"1\" \"TOP\" \"asm\" [input1 \"TOP\"]", "row 2: \"2\" \"PIN\" \"prt\" [input2 \"PIN\"]",
+                                "row 3: \"3\" \"SUB\" \"asm\" [input3 \"SUB\"]",
+                                "row 4: \"4\" \"PLATE\" \"prt\" [input4 \"PLATE\"]"}));
+    EXPECT_EQ(r.starting("box "), Of({kDone})) << r.text();
+    ASSERT_TRUE(h.exists("work/plate_b.drw.2")) << r.text();
+    EXPECT_EQ(nlohmann::json::parse(h.read("work/plate_b.drw.2"))["models"],
+              nlohmann::json::parse(R"(["PLATE_B.PRT", "PIN_B.PRT"])"));
+    NoLeak(r);
+
+    Session next = h.play("click OK\nopen plate_b.drw\nshow drawing\nopen sub_b.asm\nshow tree\n");
+    ASSERT_EQ(next.status, 0) << next.text();
+    EXPECT_TRUE(next.starting("retrieve ").empty()) << next.text();
+    EXPECT_TRUE(next.has("view 2 general sheet 1 model PIN_B.PRT scale 1.000000")) << next.text();
+    EXPECT_EQ(next.starting("  "), Of({"  10 PIN_B.PRT active visible shown", "  11 PLATE_B.PRT active visible shown"}))
+        << next.text();
+    NoLeak(next);
+}
+
+// Part P and assembly P in one table: the drawing P that shows the assembly
+// follows the assembly's row, not the part's that comes first.
+TEST_P(Rename, ARowsDrawingIsItsModelsDrawing) {
+    Host h(GetParam());
+    h.write("work/top.asm.1", Asm({"p.prt", "p.asm"}));
+    h.write("work/p.asm.1", Asm({"x.prt"}));
+    h.write("work/p.prt.1", "{}");
+    h.write("work/x.prt.1", "{}");
+    h.write("work/p.drw.1", DrawingOf("P.ASM"));
+    Session r = Play(h, "open top.asm\npress BwRename\nshow table mdl_list\ncell mdl_list 2 new_name Q\n"
+                        "cell mdl_list 3 new_name R\nclick StartRename\nclose\nshow drawing R.DRW\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    ASSERT_TRUE(r.has("row 2: \"2\" \"P\" \"prt\" [input2 \"P\"]") && r.has("row 3: \"3\" \"P\" \"asm\" [input3 \"P\"]"))
+        << r.text();
+    EXPECT_EQ(r.containing(" renamed "),
+              Of({"model P.PRT renamed Q.PRT", "file renamed p.prt.1 q.prt.1", "model P.ASM renamed R.ASM",
+                  "file renamed p.asm.1 r.asm.1", "model P.DRW renamed R.DRW", "file renamed p.drw.1 r.drw.1"}))
+        << r.text();
+    EXPECT_TRUE(r.has("drawing R.DRW models R.ASM current-sheet 1")) << r.text();
+    EXPECT_EQ(nlohmann::json::parse(h.read("work/r.drw.2"))["models"], nlohmann::json::parse(R"(["R.ASM"])"));
+    EXPECT_FALSE(h.exists("work/q.drw.1") || h.exists("work/q.drw.2"));
+    EXPECT_EQ(r.starting("box "), Of({kDone})) << r.text();
+    NoLeak(r);
+}
+
+// A trial part whose file cannot be written (a folder holds it) is found in
+// session only: the name is refused before anything is renamed.
+TEST_P(Rename, ATrialPartThatCannotBeSavedRefusesItsName) {
+    Host h(GetParam());
+    h.write("work/top.asm.1", Asm({"sub.asm", "nut.prt"}));
+    h.write("work/sub.asm.1", Asm({"bolt.prt"}));
+    h.write("work/bolt.prt.1", "{}");
+    h.write("work/nut.prt.1", "{}");
+    h.write("work/n2.prt.1/note.txt", "mine");
+    Session r = Play(h, "option override_store_back no\nopen top.asm\npress BwRename\nshow table mdl_list\n"
+                        "cell mdl_list 2 new_name S2\ncell mdl_list 4 new_name N2\nclick StartRename\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    ASSERT_TRUE(r.has("row 2: \"2\" \"SUB\" \"asm\" [input2 \"SUB\"]") && r.has("row 4: \"4\" \"NUT\" \"prt\" [input4 \"NUT\"]"))
+        << r.text();
+    EXPECT_EQ(r.starting("box "), Of({"box product \"无法执行重命名操作！\\n新名称“N2”非法，请修改后再试！\"" + kCaption}))
+        << r.text();
+    EXPECT_TRUE(r.containing(" renamed ").empty()) << r.text();
+    EXPECT_EQ(r.starting("option override_store_back").back(), "option override_store_back \"no\"");
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(h.workdir)) files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, std::set<std::string>({"top.asm.1", "sub.asm.1", "bolt.prt.1", "nut.prt.1", "n2.prt.1"}));
+    EXPECT_EQ(h.read("work/n2.prt.1/note.txt"), "mine");
+    NoLeak(r);
+}
+
+// A new name that differs from a file of the working directory only in the
+// case of a letter beyond A-Z is one Windows takes for that file, though the
+// host does not: it is refused, and the file keeps its bytes.
+TEST_P(Rename, ATrialNeverTouchesAFileWindowsTakesForItsName) {
+    struct Case {
+        const char* name;
+        int row;
+        std::string typed;
+    } cases[] = {
+        {"a part takes the name of a user's file", 2, "\u03c68A"},
+        {"an assembly takes the name of a user's part file", 4, "\u03c68A"},
+        {"the diameter sign's case corrected", 3, "\u03c69A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        h.write("work/a.asm.1", Asm({"p.prt", "\u03a69a.prt", "s.asm"}));
+        h.write("work/s.asm.1", Asm({"q.prt"}));
+        for (const char* part : {"p", "q", "\u03a69a"}) h.write("work/" + std::string(part) + ".prt.1", "{}");
+        h.write("work/\u03a68a.prt.1", "{\"parameters\":[]}");
+        Session r = Play(h, "open a.asm\npress BwRename\nshow table mdl_list\ncell mdl_list " + std::to_string(c.row) +
+                                " new_name " + c.typed + "\nclick StartRename\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        ASSERT_TRUE(r.has("row 2: \"2\" \"P\" \"prt\" [input2 \"P\"]") &&
+                    r.has("row 3: \"3\" \"\u03a69A\" \"prt\" [input3 \"\u03a69A\"]") &&
+                    r.has("row 4: \"4\" \"S\" \"asm\" [input4 \"S\"]"))
+            << r.text();
+        EXPECT_EQ(r.starting("box "), Of({"box product \"无法执行重命名操作！\\n新名称“" + c.typed +
+                                          "”在当前会话或工作目录中已存在，请修改后再试！\"" + kCaption}))
+            << r.text();
+        EXPECT_TRUE(r.containing(" renamed ").empty() && r.containing(" created").empty()) << r.text();
+        std::set<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(h.workdir))
+            files.insert(entry.path().filename().string());
+        EXPECT_EQ(files, std::set<std::string>({"a.asm.1", "s.asm.1", "p.prt.1", "q.prt.1", "\u03a69a.prt.1",
+                                                "\u03a68a.prt.1"}));
+        EXPECT_EQ(h.read("work/\u03a68a.prt.1"), "{\"parameters\":[]}");
+        EXPECT_EQ(h.read("work/\u03a69a.prt.1"), "{}");
+        NoLeak(r);
+    }
+}
+
+// The drawing check finds a drawing of the new name in a working directory
+// whose full file paths the host's file list cannot hold, as in a short one:
+// the row is refused before anything is renamed.
+TEST_P(Rename, ADrawingOfTheNewNameIsFoundInALongWorkingDirectory) {
+    for (size_t length : {size_t(0), size_t(252), size_t(255), size_t(259)}) {
+        SCOPED_TRACE(length);
+        Host h(GetParam());
+        std::string rel = "work";
+        if (length) {
+            std::string dir = FolderOfLength(h, length);
+            rel = dir.substr(h.root.size() + 1);
+            h.options.workdir = dir;
+        }
+        h.write(rel + "/a.asm.1", Asm({"p1.prt", "q.prt"}));
+        h.write(rel + "/p1.prt.1", "{}");
+        h.write(rel + "/q.prt.1", "{}");
+        h.write(rel + "/p1.drw.1", DrawingOf("P1.PRT"));
+        h.write(rel + "/p2.drw.1", DrawingOf("P2.PRT"));
+        Session r = Play(h, "option override_store_back no\nopen a.asm\npress BwRename\ncell mdl_list 2 new_name P2\n"
+                            "cell mdl_list 3 new_name Q2\nclick StartRename\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(r.starting("box "),
+                  Of({"box product \"无法执行重命名操作！\\n第2行：工程图“P2”在当前会话或工作目录中已存在，请修改后再试！\"" +
+                      kCaption}))
+            << r.text();
+        EXPECT_TRUE(r.containing(" renamed ").empty()) << r.text();
+        std::set<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(h.root + "/" + rel))
+            files.insert(entry.path().filename().string());
+        EXPECT_EQ(files, std::set<std::string>({"a.asm.1", "p1.prt.1", "q.prt.1", "p1.drw.1", "p2.drw.1"}));
+        EXPECT_EQ(h.read(rel + "/p2.drw.1"), DrawingOf("P2.PRT"));
+        NoLeak(r);
+    }
+}
+
+// A save that writes the row's own files but not a modified model the host
+// takes along (a folder holds that model's next version) is no failure of
+// the row: the run goes on, and the files it wrote open whole.
+TEST_P(Rename, ARowWhoseOwnFilesWereWrittenDoesNotStopTheRun) {
+    Host h(GetParam());
+    h.write("work/top.asm.1", Asm({"sub.asm", "nut.prt"}));
+    h.write("work/sub.asm.1", Asm({"bolt.prt"}));
+    h.write("work/bolt.prt.1", "{}");
+    h.write("work/nut.prt.1", "{}");
+    h.write("work/bolt.prt.2/note.txt", "");
+    // The user changes every model (a quantity parameter), BOLT too.
+    Session r = Play(h, "open top.asm\npress BwMdlCount\npress BwRename\nshow table mdl_list\n"
+                        "cell mdl_list 2 new_name S2\ncell mdl_list 4 new_name N2\nclick StartRename\nclose\n"
+                        "show models\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    ASSERT_TRUE(r.has("row 2: \"2\" \"SUB\" \"asm\" [input2 \"SUB\"]") && r.has("row 4: \"4\" \"NUT\" \"prt\" [input4 \"NUT\"]"))
+        << r.text();
+    EXPECT_TRUE(r.has("file not written bolt.prt.2")) << r.text();
+    EXPECT_TRUE(r.has("model SUB.ASM renamed S2.ASM") && r.has("model NUT.PRT renamed N2.PRT")) << r.text();
+    EXPECT_TRUE(h.exists("work/s2.asm.2") && h.exists("work/n2.prt.2")) << r.text();
+    EXPECT_EQ(r.starting("box ").back(), kDone) << r.text();
+    // The user's change of BOLT stays in session, to be saved.
+    EXPECT_TRUE(r.has("model BOLT.PRT version 1 modified")) << r.text();
+    NoLeak(r);
+
+    Session next = h.play("click OK\nopen s2.asm\nshow tree\n");
+    ASSERT_EQ(next.status, 0) << next.text();
+    EXPECT_TRUE(next.starting("retrieve ").empty()) << next.text();
+    EXPECT_EQ(next.starting("  "), Of({"  10 BOLT.PRT active visible shown"})) << next.text();
+    NoLeak(next);
 }
 
 TEST_P(Rename, EmptyTableIsRefusedWithoutTouchingTheOption) {

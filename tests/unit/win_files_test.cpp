@@ -298,7 +298,7 @@ TEST_F(FileTest, InjectedFailures) {
 
 
 // A name is found without regard to case and answered as the folder spells
-// it; patterns are not modelled and are refused.
+// it.
 TEST_F(FileTest, FindAnswersNamesAsTheFolderSpellsThem) {
     write_bytes(at("DWG/Normal_G6.DWG"), "user's");
     write_bytes(at("DWG/b.dwg"), "12345");
@@ -325,8 +325,8 @@ TEST_F(FileTest, FindAnswersNamesAsTheFolderSpellsThem) {
         DWORD error;
     } misses[] = {
         {"DWG\\none.dwg", ERROR_FILE_NOT_FOUND},
-        {"DWG\\*.dwg", ERROR_INVALID_PARAMETER},
-        {"DWG\\?.dwg", ERROR_INVALID_PARAMETER},
+        {"DWG\\*.pdf", ERROR_FILE_NOT_FOUND},
+        {"DWG\\??.dwg", ERROR_FILE_NOT_FOUND},
         {"none\\a.dwg", ERROR_PATH_NOT_FOUND},
         {"DWG\\A:B.dwg", ERROR_INVALID_NAME},
         {"DWG\\", ERROR_FILE_NOT_FOUND},
@@ -336,6 +336,36 @@ TEST_F(FileTest, FindAnswersNamesAsTheFolderSpellsThem) {
         EXPECT_EQ(FindFirstFileW(win(m.path).c_str(), &found), INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), m.error);
     }
+    EXPECT_TRUE(sim::live_counts().empty());
+}
+
+// A pattern finds every entry it matches, letter case aside (all of
+// Unicode's case pairs), as the folder spells them and in byte order; "*"
+// finds "." and ".." too, as below a drive's root on Windows.
+TEST_F(FileTest, FindGivesEveryEntryAPatternMatches) {
+    write_bytes(at("w/Normal_G6.DWG"), "");
+    write_bytes(at("w/b.dwg.2"), "");
+    write_bytes(at("w/\u03a68a.prt.1"), "");
+    write_bytes(at("w/x.txt"), "");
+    std::filesystem::create_directories(at("w/b.dwg.3"));
+    auto find = [&](const std::string& pattern) {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAW found;
+        HANDLE h = FindFirstFileW(win("w\\" + pattern).c_str(), &found);
+        if (h == INVALID_HANDLE_VALUE) return names;
+        do names.push_back(sim::utf8(found.cFileName));
+        while (FindNextFileW(h, &found));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+        EXPECT_TRUE(FindClose(h));
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(find("*.dwg*"), Names({"Normal_G6.DWG", "b.dwg.2", "b.dwg.3"}));
+    EXPECT_EQ(find("B.DWG.?"), Names({"b.dwg.2", "b.dwg.3"}));
+    EXPECT_EQ(find("\u03c68A.prt*"), Names({"\u03a68a.prt.1"}));
+    EXPECT_EQ(find("*"), Names({".", "..", "Normal_G6.DWG", "b.dwg.2", "b.dwg.3", "x.txt", "\u03a68a.prt.1"}));
+    EXPECT_EQ(find("*.*"), find("*"));
+    EXPECT_TRUE(find("*.pdf").empty());
     EXPECT_TRUE(sim::live_counts().empty());
 }
 
