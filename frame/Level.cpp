@@ -214,3 +214,16 @@ ProError ModelSavedFileGet(ProMdl model, ProPath folder, int* version) {
     *version = data.version;
     return PRO_TK_NO_ERROR;
 }
+
+// The host's save also writes the modified models the saved one depends on,
+// and answers a failure when any of them could not be written: the model's
+// own file was written when the version it was saved to moved on.
+bool ModelSaveWritten(ProMdl model) {
+    ProPath folder = {0};
+    int before = 0;
+    bool known = ModelSavedFileGet(model, folder, &before) == PRO_TK_NO_ERROR;
+    if (ProMdlSave(model) == PRO_TK_NO_ERROR) return true;
+    int after = 0;
+    if (!known || ModelSavedFileGet(model, folder, &after) != PRO_TK_NO_ERROR) return false;
+    return after != before;
+}

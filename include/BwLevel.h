@@ -35,6 +35,9 @@ ProError ModelRename(ProMdl model, const wchar_t* name);
 ProError ModelBackup(ProMdl model, const wchar_t* folder);
 // Folder and version of the file the model's last save wrote.
 ProError ModelSavedFileGet(ProMdl model, ProPath folder, int* version);
+// Saves the model; true when its own file was written, whatever the save
+// answers about the models it takes along.
+bool ModelSaveWritten(ProMdl model);
 // A new empty solid of that type.
 ProError SolidCreate(const wchar_t* name, ProMdlType type, ProSolid* solid);
 // The model's name and extension text ("PRT", "ASM"); empty when unreadable.
