@@ -23,6 +23,7 @@ const wchar_t* const kPartOrAsmOnly = L"\t当前模式仅可选择零件或者�
 const wchar_t* const kNotConfigured = L"\t当前所选模板未配置，请在 Brasswork设置 功能中配置后再试。\t";
 const wchar_t* const kNotRetrievable = L"当前模板无法检索，请检查模板设置是否正确。\n";
 const wchar_t* const kNoDrawing = L"\t同名工程图打开失败，请确认该模型工程图在当前工作目录是否存在。\t";
+const wchar_t* const kNoFormat = L"图框“%s”无法读取，未新建工程图";
 const wchar_t* const kOtherModel = L"工程图“%s”显示的是模型“%s”，不是模型“%s”的工程图，未打开也未新建工程图。";
 
 
@@ -132,7 +133,7 @@ BOOL ToolModelGet(ProMdl* model) {
     return TRUE;
 }
 
-BOOL DrawingOfModel(ProMdl drawing, ProMdl model) {
+BOOL DrawingShowsModel(ProMdl drawing, ProMdl model, CString* shown) {
     // A drawing whose models cannot be had shows none that could be named.
     ProSolid* solids = NULL;
     if (ProDrawingSolidsCollect(drawing, &solids) != PRO_TK_NO_ERROR || !solids) return TRUE;
@@ -140,9 +141,14 @@ BOOL DrawingOfModel(ProMdl drawing, ProMdl model) {
     ProArraySizeGet(solids, &count);
     BOOL shows = count < 1;
     for (int i = 0; i < count && !shows; ++i) shows = solids[i] == model;
-    CString shown = count > 0 ? ModelLabel(solids[0]) : CString();
+    if (shown) *shown = count > 0 ? ModelLabel(solids[0]) : CString();
     ProArrayFree(reinterpret_cast<ProArray*>(&solids));
-    if (shows) return TRUE;
+    return shows;
+}
+
+BOOL DrawingOfModel(ProMdl drawing, ProMdl model) {
+    CString shown;
+    if (DrawingShowsModel(drawing, model, &shown)) return TRUE;
     MessageText.Format(kOtherModel, ModelLabel(drawing).GetString(), shown.GetString(), ModelLabel(model).GetString());
     AfxMessageBox(MessageText);
     return FALSE;
@@ -181,8 +187,14 @@ BW_ACTION(NewDrawAction) {
     if (!WorkingDirGet(start_dir)) return 0;
     ProPath chosen = {0};
     if (FileOpen(L"请选择工程图模板", L"*.frm", format_dir, chosen) != PRO_TK_NO_ERROR) return 0;
-    ProName format_name = {0};
-    FileNameGet(chosen, format_name);
+    // The format the user chose, from where it was chosen, before anything is
+    // made: a format that cannot be had makes no drawing.
+    ProMdl format = NULL;
+    if (ModelRetrieve(chosen, PRO_DWGFORM, &format) != PRO_TK_NO_ERROR || !format) {
+        MessageText.Format(kNoFormat, chosen);
+        AfxMessageBox(MessageText);
+        return 0;
+    }
 
     ProDirectoryChange(PluginFolderPath(L"tp"));
     ProDwgcreateErrs errors = NULL;
@@ -192,9 +204,7 @@ BW_ACTION(NewDrawAction) {
 
     if (status == PRO_TK_NO_ERROR) {
         DrawingWindowShow(drawing_name, drawing);
-        ProMdl format = NULL;
-        if (ModelRetrieve(format_name, PRO_DWGFORM, &format) == PRO_TK_NO_ERROR)
-            ProDrawingFormatAdd(drawing, 1, model, format, 1);
+        ProDrawingFormatAdd(drawing, 1, model, format, 1);
         return 0;
     }
     if (const wchar_t* name = CreationStatusName(status)) AfxMessageBox(name);

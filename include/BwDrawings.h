@@ -4,6 +4,8 @@
 #include <ProMdl.h>
 #include <ProToolkit.h>
 
+#include <afx.h>
+
 // The preselected part or assembly, else the current model; a manufacturing
 // model stands for its assembly. FALSE without a model, or after the message
 // when the preselection is not one part or assembly.
@@ -12,6 +14,9 @@ BOOL ToolModelGet(ProMdl* model);
 // shows the model or no model at all; otherwise the plain box names the
 // drawing and the model it shows, and FALSE: nothing is to be opened or made.
 BOOL DrawingOfModel(ProMdl drawing, ProMdl model);
+// The same without a word: TRUE when the drawing shows the model or no model
+// at all; `shown`, when given, gets the first model it shows.
+BOOL DrawingShowsModel(ProMdl drawing, ProMdl model, CString* shown);
 // Shows the drawing of that name in its own window and makes that window the
 // current, active one; nothing when the window can't be had.
 void DrawingWindowShow(const wchar_t* name, ProMdl drawing);

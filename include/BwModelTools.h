@@ -18,6 +18,11 @@ void ViewMatrixSnap(ProMatrix matrix);
 CString NewNameBase(const wchar_t* model_name);
 CString NewModelName(const CString& base, bool assembly_counter, int n);
 
+// Saves a new model before it goes into an assembly. When its own file could
+// not be written, the plain box names it as not saved and not assembled, the
+// copy leaves the session (it never had a file) and false comes back.
+bool NewModelSaved(ProMdl model);
+
 // What CsysConstrain did.
 enum CsysPlacement { CSYS_PLACED, CSYS_ASSEMBLY_MISSING, CSYS_MODEL_MISSING };
 // Constrains the component coordinate system to coordinate system: the

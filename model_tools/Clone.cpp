@@ -38,8 +38,7 @@ bool GeneratedCopy(ProMdl source, const CString& name, ProMdl* copy) {
         ProductMessageBox(MessageText);
         return false;
     }
-    ProMdlSave(*copy);
-    return true;
+    return NewModelSaved(*copy);
 }
 
 // Checks the selection and the environment, then copies the selected model
@@ -107,8 +106,7 @@ bool CloneCopyMake(ProAssembly* assembly, ProMdl* copy) {
             if (ModelCopy(source, new_name, copy) == PRO_TK_NO_ERROR && *copy) break;
             ProductMessageBox(L"\t名称已存在或输入非法，请重新输入\t");
         }
-        ProMdlSave(*copy);
-        return true;
+        return NewModelSaved(*copy);
     }
     // Without a naming mode nothing is copied; the user learns where to set it.
     ProductMessageBox(L"\t未设置复制元件命名方式，请在设置中选择\t");

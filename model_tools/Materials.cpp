@@ -11,6 +11,7 @@
 #include <ProWindows.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Brasswork.h"
 #include "BwLevel.h"
@@ -109,24 +110,24 @@ void TallyTell(const BatchTally& tally, const wchar_t* none_found, const wchar_t
     ProductMessageBox(MessageText);
 }
 
-// Every part of every level of the assembly, in collection order. False
-// after the collection's box.
-bool MaterialAssignAll(ProMdl assembly, const wchar_t* name, BatchTally& tally) {
+// Every part of every level of the assembly, in collection order, added to
+// what the run will change. False after the collection's box.
+bool PartsCollect(ProMdl assembly, std::vector<ProMdl>& parts) {
     AsmcompArray components;
     if (!ComponentsCollect(assembly, PartCollectVisitAction, kPartTexts, &components)) return false;
     int count = AsmcompArrayCount(components);
     for (int i = 0; i < count; ++i) {
         ProMdl part;
-        if (ProAsmcompMdlGet(&components[i], &part) == PRO_TK_NO_ERROR)
-            TallyNote(tally, part, MaterialAssign(part, name));
+        if (ProAsmcompMdlGet(&components[i], &part) == PRO_TK_NO_ERROR) parts.push_back(part);
     }
     AsmcompArrayFree(&components);
     return true;
 }
 
 // The preselected parts and the parts of preselected sub-assemblies, in
-// buffer order. False when a collection ended the command.
-bool MaterialAssignSelected(ProSelection* selections, const wchar_t* name, BatchTally& tally) {
+// buffer order, all found before any gets the material: false when a
+// collection ends the command, with nothing changed.
+bool PartsCollectSelected(ProSelection* selections, std::vector<ProMdl>& parts) {
     int count = 0;
     ProArraySizeGet(selections, &count);
     for (int i = 0; i < count; ++i) {
@@ -134,11 +135,10 @@ bool MaterialAssignSelected(ProSelection* selections, const wchar_t* name, Batch
         ProMdl model;
         if (ProSelectionModelitemGet(selections[i], &item) != PRO_TK_NO_ERROR) continue;
         if (item.type == PRO_PART) {
-            if (ProModelitemMdlGet(&item, &model) == PRO_TK_NO_ERROR)
-                TallyNote(tally, model, MaterialAssign(model, name));
+            if (ProModelitemMdlGet(&item, &model) == PRO_TK_NO_ERROR) parts.push_back(model);
         } else if (item.type == PRO_ASSEMBLY) {
             if (ProModelitemMdlGet(&item, &model) != PRO_TK_NO_ERROR) continue;
-            if (!MaterialAssignAll(model, name, tally)) return false;
+            if (!PartsCollect(model, parts)) return false;
         }
     }
     return true;
@@ -155,9 +155,17 @@ bool BendTableApply(ProMdl part, const wchar_t* name) {
     return ProSmtPartBendtableApply(part, name, 1) == PRO_TK_NO_ERROR;
 }
 
+// A sheet-metal part the run will give the table; those of sub-assemblies
+// are regenerated after it.
+struct BendTarget {
+    ProMdl part;
+    bool regenerate;
+};
+
 // The preselected sheet-metal parts and those of preselected
-// sub-assemblies. False when a collection ended the command.
-bool BendTableApplySelected(ProSelection* selections, const wchar_t* name, BatchTally& tally) {
+// sub-assemblies, all found before any gets the table: false when a
+// collection ends the command, with nothing changed.
+bool SheetmetalCollectSelected(ProSelection* selections, std::vector<BendTarget>& targets) {
     int count = 0;
     ProArraySizeGet(selections, &count);
     for (int i = 0; i < count; ++i) {
@@ -167,16 +175,14 @@ bool BendTableApplySelected(ProSelection* selections, const wchar_t* name, Batch
             ProModelitemMdlGet(&item, &model) != PRO_TK_NO_ERROR)
             continue;
         if (item.type == PRO_PART) {
-            if (IsSheetmetal(model)) TallyNote(tally, model, BendTableApply(model, name));
+            if (IsSheetmetal(model)) targets.push_back({model, false});
         } else if (item.type == PRO_ASSEMBLY) {
             AsmcompArray components;
             if (!ComponentsCollect(model, SheetmetalCollectVisitAction, kSheetmetalTexts, &components)) return false;
             int parts = AsmcompArrayCount(components);
             for (int j = 0; j < parts; ++j) {
                 ProMdl part;
-                if (ProAsmcompMdlGet(&components[j], &part) != PRO_TK_NO_ERROR) continue;
-                TallyNote(tally, part, BendTableApply(part, name));
-                ProSolidRegenerate(part, 0);
+                if (ProAsmcompMdlGet(&components[j], &part) == PRO_TK_NO_ERROR) targets.push_back({part, true});
             }
             AsmcompArrayFree(&components);
         }
@@ -227,15 +233,18 @@ BW_ACTION(SetMatAction) {
     } else if (type == PRO_ASSEMBLY) {
         ProSelection* selections = NULL;
         ProError status = ProSelbufferSelectionsGet(&selections);
+        std::vector<ProMdl> parts;
         if (status == PRO_TK_NO_ERROR) {
-            done = MaterialAssignSelected(selections, name, tally);
+            done = PartsCollectSelected(selections, parts);
             ProSelectionarrayFree(selections);
         } else if (status == PRO_TK_E_NOT_FOUND) {
-            done = MaterialAssignAll(model, name, tally);
+            done = PartsCollect(model, parts);
         } else {
             // The preselection can't be read: none of the assembly's parts got it.
             TallyNote(tally, model, false);
         }
+        if (done)
+            for (ProMdl part : parts) TallyNote(tally, part, MaterialAssign(part, name));
     }
 
     ProDirectoryChange(saved);
@@ -268,11 +277,16 @@ BW_ACTION(SetBendTableAction) {
     } else if (type == PRO_ASSEMBLY) {
         ProSelection* selections = NULL;
         if (ProSelbufferSelectionsGet(&selections) == PRO_TK_NO_ERROR) {
-            done = BendTableApplySelected(selections, name, tally);
+            std::vector<BendTarget> targets;
+            done = SheetmetalCollectSelected(selections, targets);
             ProSelectionarrayFree(selections);
             if (!done) {
                 ProConfigoptSet(L"pro_sheet_met_dir", kept);
                 return 0;
+            }
+            for (const BendTarget& t : targets) {
+                TallyNote(tally, t.part, BendTableApply(t.part, name));
+                if (t.regenerate) ProSolidRegenerate(t.part, 0);
             }
         } else {
             done = BendTableApplyAll(model, name, tally);

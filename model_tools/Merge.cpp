@@ -27,6 +27,7 @@ namespace {
 
 const wchar_t* const kMsgFile = L"bwmsg_display.txt";
 const wchar_t* const kTemplateFailed = L"\t零件模板加载失败，请确认template_solidpart选项是否配置正确\t";
+const wchar_t* const kNoAssemblyActive = L"当前激活的模型不是组件/制造，无法新建合并零件";
 
 // A new element with a value when `data` is given, added under `parent`.
 // On any failure nothing of it stays behind and NULL is answered.
@@ -161,8 +162,18 @@ BW_ACTION(BwMergeAction) {
     }
     int count = 0;
     ProArraySizeGet(selections, &count);
+    // The new part goes into the active assembly: with anything else active
+    // nothing is made.
+    ProMdl active = NULL;
     ProMdl assembly = NULL;
-    ProMdlActiveGet(&assembly);
+    ProMdlType active_type = PRO_TYPE_INVALID;
+    if (ProMdlActiveGet(&active) != PRO_TK_NO_ERROR ||
+        MfgAssemblyReplace(active, &assembly, &active_type) != PRO_TK_NO_ERROR ||
+        (active_type != PRO_ASSEMBLY && active_type != PRO_MFG)) {
+        ProSelectionarrayFree(selections);
+        AfxMessageBox(kNoAssemblyActive);
+        return 0;
+    }
 
     ProMdl part = NULL;
     for (;;) {
@@ -175,13 +186,22 @@ BW_ACTION(BwMergeAction) {
         if (ModelCopy(part_template, name, &part) == PRO_TK_NO_ERROR) break;
         ProductMessageBox(L"\t名称已存在或输入非法，请重新输入\t");
     }
-    ProMdlSave(part);
+    if (!NewModelSaved(part)) {
+        ProSelectionarrayFree(selections);
+        return 0;
+    }
     ProModelitem part_item;
     ProMdlToModelitem(part, &part_item);
 
     ProMatrix identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     ProAsmcomp component = {PRO_TYPE_UNUSED, 0, NULL};
-    ProAsmcompAssemble(assembly, part, identity, &component);
+    if (ProAsmcompAssemble(assembly, part, identity, &component) != PRO_TK_NO_ERROR) {
+        // Saved but in no assembly: the user is told where it stands.
+        ProSelectionarrayFree(selections);
+        MessageText.Format(L"新零件“%s”已保存，但无法装配到组件中，未合并", ModelLabel(part).GetString());
+        AfxMessageBox(MessageText);
+        return 0;
+    }
     // A template without a coordinate system ends the command.
     if (CsysConstrain(assembly, part, &component, false, L"\t零件模板无坐标系,无法缺省装配新零件\t") ==
         CSYS_MODEL_MISSING) {

@@ -7,11 +7,14 @@
 #include <cwchar>
 
 #include "Brasswork.h"
+#include "BwDrawings.h"
 #include "BwLevel.h"
+#include "BwVisit.h"
 
 namespace {
 
 const wchar_t* const kOneOnly = L"\t当前模式只能选择1个元件\t";
+const wchar_t* const kRetry = L"\t名称已存在或输入非法，请重新输入\t";
 
 // The model of the component that holds the first selection: the buffer's
 // when it can be read, else one pick after the prompt. False ends the
@@ -91,6 +94,47 @@ BW_ACTION(BwMdlNameCopyAction) {
     return 0;
 }
 
+namespace {
+
+// Is a file of the drawing's under that name there? Windows compares the
+// names as the host does, letter case aside.
+bool DrawingFileThere(const CString& path) { return PathTaken(path) || PathTaken(path + L".1"); }
+
+// Would the host refuse the drawing the new name? A drawing of that name in
+// session holds it, and so does any file of it in the folder the drawing's
+// files are in: the working directory's list gives every version, the
+// folder itself the first and the file without one.
+bool DrawingNameHeld(ProMdl drawing, const wchar_t* name) {
+    ProMdl held = NULL;
+    if (ModelInSession(name, PRO_DRAWING, &held) == PRO_TK_NO_ERROR) return true;
+    ProPath folder = {0};
+    int version = 0;
+    if (ModelSavedFileGet(drawing, folder, &version) == PRO_TK_NO_ERROR && folder[0]) {
+        CString dir(folder);
+        if (dir.Right(1) != L"\\") dir += L"\\";
+        if (DrawingFileThere(dir + name + L".drw")) return true;
+    }
+    std::wstring key = NameKey(name);
+    FileList list;
+    if (!list.List(L"*.drw")) return false;
+    for (int i = 0; i < list.count; ++i) {
+        ProMdlName file_name = {0};
+        if (FileNameParse(list.files[i], NULL, file_name, NULL) == PRO_TK_NO_ERROR && NameKey(file_name) == key)
+            return true;
+    }
+    return false;
+}
+
+// The model's own same-name drawing, which follows its rename; NULL when
+// there is none or it shows another model.
+ProMdl FollowingDrawing(const wchar_t* name, ProMdl model) {
+    ProMdl drawing = NULL;
+    if (ModelRetrieve(name, PRO_DRAWING, &drawing) != PRO_TK_NO_ERROR || !drawing) return NULL;
+    return DrawingShowsModel(drawing, model, NULL) ? drawing : NULL;
+}
+
+}  // namespace
+
 BW_ACTION(BwMdlRenameAction) {
     (void)command, (void)value, (void)data;
     ProMdl model = NULL;
@@ -99,23 +143,39 @@ BW_ACTION(BwMdlRenameAction) {
     if (ProMdlNameGet(model, old_name) != PRO_TK_NO_ERROR) return 0;
 
     ProMdl drawing = NULL;
-    ProError drawing_status = PRO_TK_E_NOT_FOUND;
     // Room for the 32 characters read and their terminator.
     wchar_t new_name[PRO_LINE_SIZE];
     for (;;) {
         ProMessageDisplay(BW_MSG_FILE, "USER Enter a new name:|||%0w", old_name);
         if (!PromptNameRead(new_name)) return 0;
-        drawing = NULL;
-        drawing_status = ModelRetrieve(old_name, PRO_DRAWING, &drawing);
-        if (ModelRename(model, new_name) == PRO_TK_NO_ERROR) break;
-        ProductMessageBox(L"\t名称已存在或输入非法，请重新输入\t");
+        drawing = FollowingDrawing(old_name, model);
+        // A name the drawing could not follow is refused before the model
+        // takes it.
+        if ((!drawing || !DrawingNameHeld(drawing, new_name)) && ModelRename(model, new_name) == PRO_TK_NO_ERROR)
+            break;
+        ProductMessageBox(kRetry);
     }
-    ProMdlSave(model);
-    if (drawing_status == PRO_TK_NO_ERROR) {
-        ModelRename(drawing, new_name);
-        ProMdlSave(drawing);
+    CStringArray missed;
+    CString drawing_refused;
+    if (ModelSaveOwn(model) != PRO_TK_NO_ERROR) MissedAdd(missed, ModelLabel(model));
+    if (drawing) {
+        if (ModelRename(drawing, new_name) != PRO_TK_NO_ERROR)
+            drawing_refused = ModelLabel(drawing);
+        else if (ModelSaveOwn(drawing) != PRO_TK_NO_ERROR)
+            MissedAdd(missed, ModelLabel(drawing));
     }
     ProMdl current = NULL;
-    if (ProMdlCurrentGet(&current) == PRO_TK_NO_ERROR) ProMdlSave(current);
+    if (ProMdlCurrentGet(&current) == PRO_TK_NO_ERROR && ModelSaveOwn(current) != PRO_TK_NO_ERROR)
+        MissedAdd(missed, ModelLabel(current));
+    if (missed.GetSize() == 0 && drawing_refused.IsEmpty()) return 0;
+    // The name as the host now gives it, not as it was typed.
+    ProName renamed = {0};
+    if (ProMdlNameGet(model, renamed) != PRO_TK_NO_ERROR) ProWstringCopy(new_name, renamed, PRO_NAME_SIZE - 1);
+    MessageText.Format(L"“%s”已重命名为“%s”", old_name, renamed);
+    if (!drawing_refused.IsEmpty()) MessageText += L"，但其工程图“" + drawing_refused + L"”无法重命名";
+    if (missed.GetSize() > 0)
+        MessageText += (drawing_refused.IsEmpty() ? L"，但以下模型无法保存：\n" : L"；以下模型无法保存：\n") +
+                       MessageListLines(missed);
+    AfxMessageBox(MessageText);
     return 0;
 }

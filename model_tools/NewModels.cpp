@@ -10,6 +10,7 @@
 #include <ProMfg.h>
 #include <ProSelection.h>
 #include <ProSolid.h>
+#include <ProSolidCreate.h>
 #include <ProTree.h>
 
 #include <cstring>
@@ -127,7 +128,7 @@ void NewModelRun(const NewModelKind& kind) {
         ProductMessageBox(MessageText);
         return;
     }
-    ProMdlSave(model);
+    if (!NewModelSaved(model)) return;
 
     ProMatrix identity = {{1.0, 0.0, 0.0, 0.0}, {0.0, 1.0, 0.0, 0.0}, {0.0, 0.0, 1.0, 0.0}, {0.0, 0.0, 0.0, 1.0}};
     ProAsmcomp component;
@@ -148,6 +149,15 @@ CString NewNameBase(const wchar_t* model_name) {
     CString base(model_name);
     if (base.GetLength() >= 3 && base.Right(3) == L"_00") base = base.Left(base.GetLength() - 3);
     return base;
+}
+
+bool NewModelSaved(ProMdl model) {
+    if (ModelSaveOwn(model) == PRO_TK_NO_ERROR) return true;
+    // Assembled, it would leave the assembly naming a model without a file.
+    MessageText.Format(L"新建模型“%s”无法保存，未装配到组件中", ModelLabel(model).GetString());
+    ProMdlErase(model);
+    AfxMessageBox(MessageText);
+    return false;
 }
 
 CString NewModelName(const CString& base, bool assembly_counter, int n) {

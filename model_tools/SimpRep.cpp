@@ -47,38 +47,41 @@ BW_ACTION(BwSimRepAction) {
         ProductMessageBox(L"\t该简化表示名称已存在或非法，请重新输入\t");
     }
 
+    // What goes into the representation is known before it is made: a
+    // cancelled pick leaves none behind.
+    ProSelection* selections = NULL;
+    int count = 0;
+    if (ProSelbufferSelectionsGet(&selections) == PRO_TK_NO_ERROR) {
+        ProArraySizeGet(selections, &count);
+    } else {
+        selections = NULL;
+        ProMessageDisplay(BW_MSG_FILE, "Please select parts or assemblies for simrep:");
+        char filter[] = "prt_or_asm";
+        ProError status = ProSelect(filter, -1, NULL, NULL, NULL, NULL, &selections, &count);
+        if (status != PRO_TK_NO_ERROR || count < 1 || selections == NULL) {
+            if (selections) ProSelectionarrayFree(selections);
+            return 0;
+        }
+    }
+
     ProSimprepdata* rep_data = NULL;
-    if (ProSimprepdataAlloc(rep_name, PRO_B_FALSE, PRO_SIMPREP_EXCLUDE, &rep_data) != PRO_TK_NO_ERROR) return 0;
+    if (ProSimprepdataAlloc(rep_name, PRO_B_FALSE, PRO_SIMPREP_EXCLUDE, &rep_data) != PRO_TK_NO_ERROR) {
+        ProSelectionarrayFree(selections);
+        return 0;
+    }
     // The record is filled by the creation; its name here is only a start.
     ProSimprep simprep;
     ProSimprepInit(model_name, 0, owner, &simprep);
     if (ProSimprepCreate(owner, rep_data, &simprep) != PRO_TK_NO_ERROR) {
         ProSimprepdataFree(&rep_data);
+        ProSelectionarrayFree(selections);
         return 0;
     }
 
     ProSimprepAction action;
     ProSimprepActionInit(PRO_SIMPREP_INCLUDE, NULL, &action);
-    ProSelection* selections = NULL;
-    if (ProSelbufferSelectionsGet(&selections) == PRO_TK_NO_ERROR) {
-        int count = 0;
-        ProArraySizeGet(selections, &count);
-        ItemsAdd(rep_data, selections, count, &action);
-        ProSelectionarrayFree(selections);
-    } else {
-        ProMessageDisplay(BW_MSG_FILE, "Please select parts or assemblies for simrep:");
-        char filter[] = "prt_or_asm";
-        ProSelection* picks = NULL;
-        int count = 0;
-        ProError status = ProSelect(filter, -1, NULL, NULL, NULL, NULL, &picks, &count);
-        if (status != PRO_TK_NO_ERROR || count < 1 || picks == NULL) {
-            if (picks) ProSelectionarrayFree(picks);
-            ProSimprepdataFree(&rep_data);
-            return 0;
-        }
-        ItemsAdd(rep_data, picks, count, &action);
-        ProSelectionarrayFree(picks);
-    }
+    ItemsAdd(rep_data, selections, count, &action);
+    ProSelectionarrayFree(selections);
 
     ProSimprepdataSet(&simprep, rep_data);
     ProSimprepActivate(owner, &simprep);

@@ -1,6 +1,8 @@
 // Clone component and clone-and-replace, through the host.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -303,6 +305,30 @@ TEST_P(Clone, RefusedAssemblyOrMacroKeepsTheCopy) {
         EXPECT_TRUE(r.starting("macro ").empty()) << r.text();
         EXPECT_TRUE(r.starting("box ").empty()) << r.text();
         EXPECT_TRUE(r.has("  10 BOLT.PRT active visible shown")) << r.text();
+        NoLeak(r);
+    }
+}
+
+// A copy whose file cannot be written (a folder holds its name) is neither
+// assembled nor put in place: a plain box names it, and it leaves the
+// session, so the next free name is the same one.
+TEST_P(Clone, UnsavedCopyIsNamedNotUsed) {
+    for (const char* command : {"CloneComp", "CloneAndReplace"}) {
+        SCOPED_TRACE(command);
+        Host h(GetParam());
+        Models(h, "byComp");
+        std::filesystem::create_directories(h.workdir + "/bolt-2.prt.1");
+        Session r = h.play(std::string("click OK\nopen pump_00.asm\nselect BOLT\npress ") + command +
+                           "\nshow tree\nshow models\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.has("file not written bolt-2.prt.1")) << r.text();
+        EXPECT_EQ(r.starting("box "),
+                  std::vector<std::string>{"box plain \"新建模型“BOLT-2.PRT”无法保存，未装配到组件中\""})
+            << r.text();
+        EXPECT_TRUE(r.starting("component ").empty()) << r.text();
+        EXPECT_TRUE(r.starting("placement ").empty()) << r.text();
+        EXPECT_TRUE(r.starting("macro ").empty()) << r.text();
+        EXPECT_TRUE(r.has("model BOLT-2.PRT erased")) << r.text();
         NoLeak(r);
     }
 }

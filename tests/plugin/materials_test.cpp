@@ -95,6 +95,8 @@ TEST_P(Materials, TheChosenMaterialBecomesCurrent) {
          nullptr, true},
         {"a sub-assembly without parts ends the command", "open a.asm\nselect E P\npress SetMat\nchoose steel.mtl\n",
          {}, "box plain \"当前模型中没有零件\"", false},
+        {"a part, then a sub-assembly without parts: all found first, nothing changed",
+         "open a.asm\nselect P E\npress SetMat\nchoose steel.mtl\n", {}, "box plain \"当前模型中没有零件\"", false},
         {"an assembly without features", "open z.asm\npress SetMat\nchoose steel.mtl\n", {},
          "box plain \"未找到子零件\"", false},
         {"the array can't be had", "open a.asm\nfail ProArrayAlloc -1\npress SetMat\nchoose steel.mtl\n", {},
@@ -187,6 +189,8 @@ TEST_P(Materials, BendTableGoesToSheetMetalParts) {
          nullptr, true},
         {"preselected sub-assembly without sheet metal ends the command", "open b.asm\nopen a.asm\nselect E SM1\n", {},
          "box plain \"当前模型中没有钣金件\"", false},
+        {"a sheet-metal part, then a sub-assembly without sheet metal: nothing changed",
+         "open b.asm\nopen a.asm\nselect SM1 E\n", {}, "box plain \"当前模型中没有钣金件\"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

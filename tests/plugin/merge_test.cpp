@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "bwtest.h"
 
@@ -134,6 +135,43 @@ TEST_P(Merge, FailuresAndRefusals) {
         EXPECT_EQ(static_cast<int>(r.containing(" merge \"合并1").size()), c.merges) << r.text();
         NoLeak(r);
     }
+}
+
+// A part active inside the assembly has no room for the new part: the run
+// is refused before anything is asked or made.
+TEST_P(Merge, APartActiveIsRefusedBeforeAnythingIsMade) {
+    Host h(GetParam());
+    Models(h);
+    Session r = h.play("click OK\n" + TemplateOption(h, "start.prt") +
+                       "open a.asm\nactivate P\nselect S/Q\npress BwMerge\nshow models\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(r.starting("box "),
+              std::vector<std::string>{"box plain \"当前激活的模型不是组件/制造，无法新建合并零件\""})
+        << r.text();
+    EXPECT_TRUE(r.containing("message \"输入新名称：\"").empty()) << r.text();
+    EXPECT_TRUE(r.containing("copied from").empty()) << r.text();
+    EXPECT_TRUE(r.starting("file written").empty()) << r.text();
+    EXPECT_TRUE(r.containing(" merge ").empty()) << r.text();
+    EXPECT_FALSE(h.exists("work/m9.prt.1"));
+    NoLeak(r);
+}
+
+// A new part whose file cannot be written (a folder holds its name) is not
+// assembled or merged into: a plain box names it.
+TEST_P(Merge, UnsavedNewPartIsNamedNotAssembled) {
+    Host h(GetParam());
+    Models(h);
+    std::filesystem::create_directories(h.workdir + "/m9.prt.1");
+    Session r = h.play("click OK\n" + TemplateOption(h, "start.prt") +
+                       "open a.asm\nselect P\npress BwMerge\ntype M9\nshow models\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("file not written m9.prt.1")) << r.text();
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box plain \"新建模型“M9.PRT”无法保存，未装配到组件中\""})
+        << r.text();
+    EXPECT_TRUE(r.containing("assembled into").empty()) << r.text();
+    EXPECT_TRUE(r.containing(" merge ").empty()) << r.text();
+    EXPECT_TRUE(r.has("model M9.PRT erased")) << r.text();
+    NoLeak(r);
 }
 
 class MergeTo : public ::testing::TestWithParam<std::string> {};

@@ -296,6 +296,92 @@ TEST_P(QuickRename, TheDrawingNamesTheRenamedModel) {
     NoLeak(r);
 }
 
+// A name the model's drawing could not follow (a drawing of that name is in
+// the folder, whatever its letter case or version) is refused before
+// anything is renamed, with the retry text; the user's drawing keeps its bytes.
+TEST_P(QuickRename, ANameTheDrawingCannotFollowIsRefusedFirst) {
+    struct Case {
+        const char* name;
+        const char* file;  // the other model's drawing, in the working directory
+    };
+    const Case cases[] = {
+        {"first version", "lever9.drw.1"},
+        {"other letter case", "LEVER9.DRW.1"},
+        {"a later version only", "lever9.drw.4"},
+        {"no version", "lever9.drw"},
+    };
+    const std::string other = R"({"sheets": 1, "models": ["ARM.PRT"]})";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        h.write("work/rod7.prt.1", "{}");
+        h.write("work/arm.prt.1", "{}");
+        h.write("work/rod7.drw.1", R"({"sheets": 1, "models": ["ROD7.PRT"]})");
+        h.write(std::string("work/") + c.file, other);
+        Session r = h.play("click OK\nopen rod7.prt\npress BwMdlRename\npick .\ntype lever9\nquit\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(r.containing("名称已存在或输入非法").size(), 1u) << r.text();
+        EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "prompt \"输入新名称：\" default \"ROD7\""), 2)
+            << r.text();
+        EXPECT_TRUE(r.containing(" renamed ").empty()) << r.text();
+        EXPECT_TRUE(r.starting("file ").empty()) << r.text();
+        EXPECT_EQ(h.read(std::string("work/") + c.file), other);
+        EXPECT_TRUE(h.exists("work/rod7.prt.1") && h.exists("work/rod7.drw.1"));
+        NoLeak(r);
+    }
+}
+
+// A drawing of the new name in session holds the name as well.
+TEST_P(QuickRename, ADrawingOfTheNewNameInSessionHoldsTheName) {
+    Host h(GetParam());
+    h.write("work/rod7.prt.1", "{}");
+    h.write("work/rod7.drw.1", R"({"sheets": 1, "models": ["ROD7.PRT"]})");
+    h.write("work/other/lever9.drw.1", R"({"sheets": 1})");
+    Session r = h.play("click OK\nopen other/lever9.drw\nopen rod7.prt\npress BwMdlRename\npick .\ntype lever9\n"
+                       "type lever8\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(r.containing("名称已存在或输入非法").size(), 1u) << r.text();
+    EXPECT_TRUE(r.has("model ROD7.DRW renamed LEVER8.DRW")) << r.text();
+    EXPECT_TRUE(r.has("file written lever8.drw.2")) << r.text();
+}
+
+// A model's save that did not write its file is named, by the model whose
+// file is missing: the assembly saved after it was written.
+TEST_P(QuickRename, ASaveThatFailedIsNamed) {
+    Host h(GetParam());
+    h.write("work/a.asm.1", R"({"features":[{"id":10,"type":"component","model":"pin3.prt"}]})");
+    h.write("work/pin3.prt.1", "{}");
+    std::filesystem::create_directories(h.workdir + "/pin8.prt.2");
+    Session r = h.play("click OK\nopen a.asm\nselect PIN3\npress BwMdlRename\ntype pin8\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("file not written pin8.prt.2")) << r.text();
+    EXPECT_TRUE(r.has("file written a.asm.2")) << r.text();
+    EXPECT_EQ(r.starting("box "),
+              std::vector<std::string>{"box plain \"“PIN3”已重命名为“PIN8”，但以下模型无法保存：\\nPIN8.PRT\""})
+        << r.text();
+    NoLeak(r);
+}
+
+// Part and assembly of one name, the drawing showing the assembly: the
+// part's rename leaves the assembly's drawing where it is.
+TEST_P(QuickRename, TheDrawingOfAnotherModelOfTheNameStays) {
+    Host h(GetParam());
+    h.write("work/bolt7.asm.1", R"({"features":[{"id":10,"type":"component","model":"bolt7.prt"}]})");
+    h.write("work/bolt7.prt.1", "{}");
+    h.write("work/bolt7.drw.1", R"({"sheets": 1, "models": ["BOLT7.ASM"]})");
+    Session r = h.play("click OK\nopen bolt7.asm\nselect BOLT7\npress BwMdlRename\ntype m7\nshow drawing BOLT7.DRW\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("model BOLT7.PRT renamed M7.PRT")) << r.text();
+    EXPECT_TRUE(r.containing("BOLT7.DRW renamed").empty()) << r.text();
+    EXPECT_EQ(r.starting("file written "),
+              (std::vector<std::string>{"file written m7.prt.2", "file written bolt7.asm.2"}))
+        << r.text();
+    EXPECT_TRUE(h.exists("work/bolt7.drw.1"));
+    EXPECT_FALSE(h.exists("work/m7.drw.1"));
+    EXPECT_TRUE(r.starting("box ").empty()) << r.text();
+    NoLeak(r);
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, NameCopy, ::testing::ValuesIn(bwtest::deliverables()));
 INSTANTIATE_TEST_SUITE_P(Builds, QuickRename, ::testing::ValuesIn(bwtest::deliverables()));
 

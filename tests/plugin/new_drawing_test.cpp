@@ -58,8 +58,6 @@ TEST_P(NewDraw, MakesTheDrawingFromTheTemplateWithTheChosenFormat) {
          "drawing Q.DRW models Q.PRT current-sheet 1", "sheet 1 size A2 format A2_FORM"},
         {"manufacturing model: its assembly", "open m.mfg\npress NewDraw\nchoose a2_form.frm\n",
          "drawing A.DRW models A.ASM current-sheet 1", "sheet 1 size A2 format A2_FORM"},
-        {"format that cannot be retrieved", "open p.prt\npress NewDraw\nchoose gone.frm\n",
-         "drawing P.DRW models P.PRT current-sheet 1", "sheet 1 size A3 format none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,6 +80,39 @@ TEST_P(NewDraw, MakesTheDrawingFromTheTemplateWithTheChosenFormat) {
         EXPECT_TRUE(r.starting("file written").empty()) << r.text();  // nothing saved
         EXPECT_TRUE(r.containing("BW.DRW").empty()) << r.text();   // the template is not left open
         EXPECT_TRUE(r.starting("box ").empty()) << r.text();
+        NoLeak(r);
+    }
+}
+
+// The chosen format is found where it was chosen before the drawing is made:
+// from a sub-folder of the working directory with no format folder set, the
+// drawing carries it; one that cannot be had is named and nothing is made.
+TEST_P(NewDraw, TheChosenFormatIsFoundFirst) {
+    struct Case {
+        const char* name;
+        const char* choice;
+        const char* sheet;  // nullptr: no drawing
+    };
+    const Case cases[] = {
+        {"format in a sub-folder", "fmt/a2_form.frm", "sheet 1 size A2 format A2_FORM"},
+        {"format that cannot be retrieved", "gone.frm", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(GetParam());
+        Models(h);
+        Session r = h.play(std::string("click OK\nopen p.prt\npress NewDraw\nchoose ") + c.choice +
+                           "\nshow drawing P.DRW\nshow models\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        if (c.sheet) {
+            EXPECT_TRUE(r.has(c.sheet)) << r.text();
+            EXPECT_TRUE(r.starting("box ").empty()) << r.text();
+        } else {
+            std::vector<std::string> boxes = r.starting("box plain \"图框“");
+            ASSERT_EQ(boxes.size(), 1u) << r.text();
+            EXPECT_NE(boxes[0].find("gone.frm”无法读取，未新建工程图\""), std::string::npos) << r.text();
+            EXPECT_TRUE(r.containing("model P.DRW").empty()) << r.text();
+        }
         NoLeak(r);
     }
 }

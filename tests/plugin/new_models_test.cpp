@@ -351,6 +351,38 @@ TEST_P(NewModels, ConstraintReferencesAreSavedWithTheAssembly) {
     }
 }
 
+// A new model whose file cannot be written (a folder holds its name) is not
+// assembled: a plain box names it and it leaves the session.
+TEST_P(NewModels, UnsavedNewModelIsNamedNotAssembled) {
+    struct Case {
+        const char* command;
+        const char* blocked;  // folder in the working directory
+        const char* label;
+    };
+    const Case cases[] = {{"NewPart", "pump-1.prt.1", "PUMP-1.PRT"},
+                          {"NewAsm", "pump_01.asm.1", "PUMP_01.ASM"},
+                          {"NewSmt", "pump-1.prt.1", "PUMP-1.PRT"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Host h(GetParam());
+        Models(h);
+        Setting(h, "PrtAssembly", "1");
+        std::filesystem::create_directories(h.workdir + "/" + c.blocked);
+        Session r = h.play(std::string("click OK\n") + kOptions + "open pump_00.asm\npress " + c.command +
+                           "\nshow tree\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(r.has(std::string("file not written ") + c.blocked)) << r.text();
+        EXPECT_EQ(r.starting("box "), std::vector<std::string>{std::string("box plain \"新建模型“") + c.label +
+                                                                "”无法保存，未装配到组件中\""})
+            << r.text();
+        EXPECT_TRUE(r.containing("assembled into").empty()) << r.text();
+        EXPECT_TRUE(r.starting("constraints of ").empty()) << r.text();
+        EXPECT_TRUE(r.has(std::string("model ") + c.label + " erased")) << r.text();
+        NoLeak(r);
+    }
+}
+
+
 INSTANTIATE_TEST_SUITE_P(Deliverables, NewModels, ::testing::ValuesIn(bwtest::deliverables()));
 
 }  // namespace

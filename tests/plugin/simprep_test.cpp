@@ -64,10 +64,9 @@ TEST_P(SimRep, ComponentsBecomeTheActiveRepresentation) {
          {"simpreps A.ASM:", "simprep OLD default 3", "  item P action 2", "simprep LITE default 3 active",
           "  item S action 2", "  item T action 2"},
          true},
-        {"pick cancelled: empty and inactive", "open a.asm\npress BwSimRep\ntype lite\ncancel\n",
-         {"simpreps A.ASM:", "simprep OLD default 3", "  item P action 2", "simprep LITE default 3"}, true},
-        {"nothing picked", "open a.asm\npress BwSimRep\ntype lite\npick\n",
-         {"simpreps A.ASM:", "simprep OLD default 3", "  item P action 2", "simprep LITE default 3"}, true},
+        // The representation is made once its components are known.
+        {"pick cancelled: none made", "open a.asm\npress BwSimRep\ntype lite\ncancel\n", kOldOnly, true},
+        {"nothing picked: none made", "open a.asm\npress BwSimRep\ntype lite\npick\n", kOldOnly, true},
         {"quit at the name", "open a.asm\nselect P\npress BwSimRep\nquit\n", kOldOnly, false},
         {"empty name", "open a.asm\nselect P\npress BwSimRep\ntype \"\"\n", kOldOnly, false},
         {"name with a blank", "open a.asm\nselect P\npress BwSimRep\ntype \"a b\"\n", kOldOnly, false},
@@ -92,6 +91,21 @@ TEST_P(SimRep, ComponentsBecomeTheActiveRepresentation) {
         EXPECT_TRUE(r.starting("file written").empty()) << r.text();
         NoLeak(r);
     }
+}
+
+// A cancelled pick leaves the name free and the assembly unchanged: the
+// next run takes the name at once.
+TEST_P(SimRep, CancelledPickLeavesTheNameFree) {
+    Host h(GetParam());
+    Models(h);
+    Session r = h.play("click OK\nopen a.asm\npress BwSimRep\ntype lite\ncancel\nshow models\n"
+                       "press BwSimRep\ntype lite\npick S\nshow simpreps a.asm\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.starting("box ").empty()) << r.text();
+    EXPECT_TRUE(r.has("model A.ASM version 1")) << r.text();  // not modified
+    EXPECT_TRUE(r.has("simprep LITE default 3 active")) << r.text();
+    EXPECT_TRUE(r.has("  item S action 2")) << r.text();
+    NoLeak(r);
 }
 
 TEST_P(SimRep, TakenNameAsksAgain) {
