@@ -132,7 +132,7 @@ BOOL ToolModelGet(ProMdl* model) {
     return TRUE;
 }
 
-BOOL DrawingOfModel(ProMdl drawing, ProMdl model) {
+BOOL DrawingShowsModel(ProMdl drawing, ProMdl model, CString* shown) {
     // A drawing whose models cannot be had shows none that could be named.
     ProSolid* solids = NULL;
     if (ProDrawingSolidsCollect(drawing, &solids) != PRO_TK_NO_ERROR || !solids) return TRUE;
@@ -140,9 +140,14 @@ BOOL DrawingOfModel(ProMdl drawing, ProMdl model) {
     ProArraySizeGet(solids, &count);
     BOOL shows = count < 1;
     for (int i = 0; i < count && !shows; ++i) shows = solids[i] == model;
-    CString shown = count > 0 ? ModelLabel(solids[0]) : CString();
+    if (shown) *shown = count > 0 ? ModelLabel(solids[0]) : CString();
     ProArrayFree(reinterpret_cast<ProArray*>(&solids));
-    if (shows) return TRUE;
+    return shows;
+}
+
+BOOL DrawingOfModel(ProMdl drawing, ProMdl model) {
+    CString shown;
+    if (DrawingShowsModel(drawing, model, &shown)) return TRUE;
     MessageText.Format(kOtherModel, ModelLabel(drawing).GetString(), shown.GetString(), ModelLabel(model).GetString());
     AfxMessageBox(MessageText);
     return FALSE;

@@ -4,10 +4,16 @@
 #include <ProMdl.h>
 #include <ProToolkit.h>
 
+#include <afx.h>
+
 // The preselected part or assembly, else the current model; a manufacturing
 // model stands for its assembly. FALSE without a model, or after the message
 // when the preselection is not one part or assembly.
 BOOL ToolModelGet(ProMdl* model);
+// Is the drawing found by the model's name the model's own? It is when it
+// shows the model or no model at all. Says nothing; `shown`, when given,
+// gets the first model the drawing shows.
+BOOL DrawingShowsModel(ProMdl drawing, ProMdl model, CString* shown = NULL);
 // Is the drawing found by the model's name the model's own? It is when it
 // shows the model or no model at all; otherwise the plain box names the
 // drawing and the model it shows, and FALSE: nothing is to be opened or made.
