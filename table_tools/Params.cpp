@@ -330,12 +330,11 @@ BOOL KeywordExcludes(ProMdl model, const KeywordList& keywords) {
     if (keywords.empty()) return FALSE;
     ProName raw = {0};
     ProMdlNameGet(model, raw);
-    CString name(raw);
-    name.MakeLower();
+    // Letter case aside as Windows sets it aside, over all of Unicode.
+    std::wstring name = NameKey(CString(raw));
     for (const CString& keyword : keywords) {
-        CString lower = keyword;
-        lower.MakeLower();
-        if (name.GetLength() >= lower.GetLength() && name.Left(lower.GetLength()) == lower) return TRUE;
+        std::wstring key = NameKey(keyword);
+        if (name.size() >= key.size() && name.compare(0, key.size(), key) == 0) return TRUE;
     }
     return FALSE;
 }

@@ -257,6 +257,25 @@ TEST_P(Params, UpdateAndDeleteLeaveModelsWithoutTheParameterAlone) {
     EXPECT_TRUE(r.starting("leak").empty()) << r.text();
 }
 
+// Keywords set letter case aside as Windows does, over all of Unicode:
+// Greek and full-width letters of either case leave their models out.
+TEST_P(Params, KeywordsInGreekAndFullWidthLettersIgnoreCase) {
+    Host h(GetParam());
+    const std::string price = Param("PRICE", "integer", "7");
+    h.write("work/top.asm.1", Asm({"Φ20.prt", "φ30.prt", "ｓｔｄ1.prt", "ok.prt"}));
+    for (const char* part : {"Φ20", "φ30", "ｓｔｄ1", "ok"}) h.write(std::string("work/") + part + ".prt.1", Part(price));
+    Session r = h.play("click OK\nopen top.asm\npress BwParams\nradio TypeRadio Part\nset InputKeyWords \"φ2,Φ3,ＳＴＤ\"\n"
+                       "set ParaName PRICE\nclick Delete\nclose\nshow params Φ20.PRT\nshow params φ30.PRT\n"
+                       "show params ｓｔｄ1.PRT\nshow params OK.PRT\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    const auto shown = r.starting("params ");
+    ASSERT_EQ(shown.size(), 4u) << r.text();
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(shown[i].find(": none"), std::string::npos) << r.text();
+    EXPECT_EQ(shown[3], "params OK.PRT: none") << r.text();
+    EXPECT_TRUE(r.starting("box ").empty()) << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
 TEST_P(Params, ModelSetsAndKeywords) {
     struct Case {
         std::string top, radio, keywords;
