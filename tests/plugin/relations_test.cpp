@@ -182,9 +182,9 @@ TEST_P(Relations, RelationsThatCannotBeReadAreNotReplacedByAnAppend) {
         Host h(GetParam());
         h.write("work/top.asm.1", Model("[]", {"q.prt"}));
         h.write("work/q.prt.1", Model("[\"a=b+1\"]"));
-        Session r = h.play(std::string("click OK\nopen top.asm\npress BwRelations\nradio TypeRadio Part\n"
-                                       "set RelTxtarea k=1\nfail ProRelsetRelationsGet -1\nclick ") +
-                           button + "\nfail ProRelsetRelationsGet off\nclose\nshow relations Q.PRT\n");
+        Session r = h.play(std::string("click OK\nopen top.asm\nfail ProRelsetRelationsGet -1\npress BwRelations\n"
+                                       "radio TypeRadio Part\nset RelTxtarea k=1\nclick ") +
+                           button + "\nclose\nfail ProRelsetRelationsGet off\nshow relations Q.PRT\n");
         ASSERT_EQ(r.status, 0) << r.text();
         const bool replace = std::string(button) == "CoverRels";
         EXPECT_EQ(RelationsOf(r, "Q.PRT"), replace ? "k=1" : "a=b+1") << r.text();
