@@ -24,6 +24,7 @@ namespace {
 const wchar_t* const kNoViews = L"当前无视图";
 const wchar_t* const kNoDrawings = L"当前工作目录下无工程图";
 const wchar_t* const kScaleHeading = L"以下工程图中存在主视图比例与页面比例不符，请检查：";
+const wchar_t* const kViewsUnread = L"以下工程图的视图未能读取，未作检查";
 const wchar_t* const kScaleAllClear = L"当前工作目录中工程图已检查完毕，不存在主视图比例与页面比例不符情况。";
 const wchar_t* const kFormatsReplaced = L"当前工作目录中工程图图框已批量替换完毕！";
 const wchar_t* const kFormatsMissed = L"以下工程图图框未能替换";
@@ -79,6 +80,12 @@ ProError DrawingOpen(const wchar_t* path, ProDrawing* drawing, ProView** views, 
     return PRO_TK_NO_ERROR;
 }
 
+// A listed drawing as a box names it: "NAME.drw", else its path.
+CString DrawingFileLabel(const wchar_t* path) {
+    ProMdlName name = {0};
+    return FileNameGet(path, name) == PRO_TK_NO_ERROR ? CString(name) + L".drw" : CString(path);
+}
+
 // The tables on the sheet that came with its format.
 std::vector<ProDwgtable> FormatTablesGet(ProDrawing drawing, int sheet) {
     std::vector<ProDwgtable> found;
@@ -114,12 +121,14 @@ bool SheetFormatReplace(ProDrawing drawing, int sheet, ProSolid model, ProMdl fo
 
 // (sheet, index) of each view on a sheet from 1 to `sheets`, by sheet and
 // within a sheet in collection order: each view's sheet is asked once.
-std::vector<std::pair<int, int>> ViewsBySheet(ProDrawing drawing, ProView* views, int view_count, int sheets) {
+// `unread`, when given, is set when a view's sheet could not be had.
+std::vector<std::pair<int, int>> ViewsBySheet(ProDrawing drawing, ProView* views, int view_count, int sheets,
+                                              bool* unread = NULL) {
     std::vector<std::pair<int, int>> placed;
     if (sheets < 1) return placed;
     for (int k = 0; k < view_count; ++k) {
         int view_sheet = 0;
-        ProDrawingViewSheetGet(drawing, views[k], &view_sheet);
+        if (ProDrawingViewSheetGet(drawing, views[k], &view_sheet) != PRO_TK_NO_ERROR && unread) *unread = true;
         if (view_sheet >= 1 && view_sheet <= sheets) placed.push_back(std::make_pair(view_sheet, k));
     }
     std::sort(placed.begin(), placed.end());
@@ -268,16 +277,24 @@ BW_ACTION(BwDrwScaleCheckAction) {
         return 0;
     }
     MessageText = kScaleHeading;
+    // Drawings whose views could not all be read are named: an all-clear
+    // would vouch for views nobody looked at.
+    CStringArray unread;
     for (int i = 0; i < list.count; ++i) {
         ProDrawing drawing = NULL;
         ProView* views = NULL;
         int view_count = 0;
-        if (DrawingOpen(list.files[i], &drawing, &views, &view_count) != PRO_TK_NO_ERROR) continue;
+        ProError opened = DrawingOpen(list.files[i], &drawing, &views, &view_count);
+        if (opened == PRO_TK_E_NOT_FOUND) continue;  // no view to check
+        if (opened != PRO_TK_NO_ERROR) {
+            unread.Add(DrawingFileLabel(list.files[i]));
+            continue;
+        }
         ProName name = {0};
         ProMdlNameGet(drawing, name);
         int sheets = 0;
-        ProDrawingSheetsCount(drawing, &sheets);
-        std::vector<std::pair<int, int>> placed = ViewsBySheet(drawing, views, view_count, sheets);
+        bool views_unread = ProDrawingSheetsCount(drawing, &sheets) != PRO_TK_NO_ERROR;
+        std::vector<std::pair<int, int>> placed = ViewsBySheet(drawing, views, view_count, sheets, &views_unread);
         size_t first = 0;  // the first view of sheet j in `placed`
         for (int j = 1; j <= sheets; ++j) {
             ProDrawingCurrentSheetSet(drawing, j);
@@ -291,10 +308,16 @@ BW_ACTION(BwDrwScaleCheckAction) {
                 ProViewType type = PRO_VIEW_GENERAL;
                 if (ProDrawingViewSolidGet(drawing, views[k], &model) != PRO_TK_NO_ERROR) continue;
                 if (ProDrawingScaleGet(drawing, model, j, &drawing_scale) != PRO_TK_NO_ERROR) continue;
-                if (ProDrawingViewTypeGet(drawing, views[k], &type) != PRO_TK_NO_ERROR || type != PRO_VIEW_GENERAL)
+                if (ProDrawingViewTypeGet(drawing, views[k], &type) != PRO_TK_NO_ERROR) {
+                    views_unread = true;
                     continue;
+                }
+                if (type != PRO_VIEW_GENERAL) continue;
                 double view_scale = 0.0;
-                if (ProDrawingViewScaleGet(drawing, views[k], &view_scale) != PRO_TK_NO_ERROR) continue;
+                if (ProDrawingViewScaleGet(drawing, views[k], &view_scale) != PRO_TK_NO_ERROR) {
+                    views_unread = true;
+                    continue;
+                }
                 if (std::fabs(drawing_scale - view_scale) > kScaleTolerance) {
                     CString line;
                     line.Format(L"图纸'%s' 第%d页", name, j);
@@ -305,10 +328,12 @@ BW_ACTION(BwDrwScaleCheckAction) {
             }
         }
         ProArrayFree(reinterpret_cast<ProArray*>(&views));
+        if (views_unread) unread.Add(DrawingFileLabel(list.files[i]));
     }
     DrawingListFree(list);
-    if (MessageText == kScaleHeading) ProductMessageBox(kScaleAllClear);
-    else ProductMessageBox(MessageText);
+    if (MessageText != kScaleHeading) ProductMessageBox(MessageText);
+    if (unread.GetSize() > 0) MissedListBox(kViewsUnread, unread);
+    else if (MessageText == kScaleHeading) ProductMessageBox(kScaleAllClear);
     return 0;
 }
 

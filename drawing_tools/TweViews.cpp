@@ -290,12 +290,19 @@ void TweViewsApplyAction(char* dialog, char* component, ProAppData data) {
                        (first.left.x1 - first.left.x0) + kSecondSetOffset;
             double y = (go.y0 + go.y1) / 2;
             ProView second_main = NULL;
-            if (GeneralViewCreate(drawing, model, x, y, transform, &second_main) == PRO_TK_NO_ERROR) {
+            placed = GeneralViewCreate(drawing, model, x, y, transform, &second_main) == PRO_TK_NO_ERROR;
+            if (placed) {
                 DisplaySet(drawing, second_main, PRO_DISPSTYLE_HIDDEN_LINE);
                 SetOutlines second;
-                ViewSetPlace(drawing, model, second_main, transform, true, &second);
+                placed = ViewSetPlace(drawing, model, second_main, transform, true, &second);
             }
         }
+    }
+    // A view the host refused leaves the drawing short of views: said
+    // before anything else, so no export text stands alone.
+    if (!placed) {
+        MessageText = L"\t" + ModelLabel(drawing) + L"的视图未能全部创建\t";
+        ProductMessageBox(MessageText);
     }
 
     int drawing_window = -1;

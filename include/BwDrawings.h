@@ -11,6 +11,10 @@
 // when the preselection is not one part or assembly.
 BOOL ToolModelGet(ProMdl* model);
 // Is the drawing found by the model's name the model's own? It is when it
+// shows the model or no model at all. Says nothing; `shown`, when given,
+// gets the first model the drawing shows.
+BOOL DrawingShowsModel(ProMdl drawing, ProMdl model, CString* shown = NULL);
+// Is the drawing found by the model's name the model's own? It is when it
 // shows the model or no model at all; otherwise the plain box names the
 // drawing and the model it shows, and FALSE: nothing is to be opened or made.
 BOOL DrawingOfModel(ProMdl drawing, ProMdl model);

@@ -41,12 +41,12 @@ CString InputText(const char* dialog, const char* panel);
 // blanks and a sign first, stops at the first other character, 0 without
 // digits; out-of-range values stop at the limits.
 int IntegerRead(const wchar_t* text);
-// TRUE when the host's parameter records hold the name; otherwise shows
-// "参数名称长度不能超过31个字符,请重新输入!" and answers FALSE.
-BOOL ParamNameFits(const CString& name);
-// TRUE when the name holds more than blanks; otherwise shows
-// "参数名称不能为空,请重新输入!" and answers FALSE.
-BOOL ParamNameGiven(const CString& name);
+// TRUE for a parameter name the host takes. Otherwise shows, in the plain
+// box, "参数名称不能为空,请重新输入!" (empty or blanks only),
+// "参数名称长度不能超过31个字符,请重新输入!" (longer than the host's
+// records hold) or "参数名称不合法,请重新输入!" (a blank or a control
+// character anywhere) and answers FALSE.
+BOOL ParamNameCheck(const CString& name);
 // Refreshes the model tree of the current model, if there is one.
 void CurrentTreeRefresh();
 

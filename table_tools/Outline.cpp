@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Brasswork.h"
+#include "BwDrawings.h"
 #include "BwLevel.h"
 #include "BwOutline.h"
 #include "BwParams.h"
@@ -146,11 +147,11 @@ CString ExtentText(double extent, const CString& format) {
     return text;
 }
 
-// Creates the string parameter, or sets it when the model has one; any
-// other failure passes the model over.
-void StringParamWrite(ProMdl model, const wchar_t* name, const CString& text) {
+// Creates the string parameter, or sets it when the model has one; false
+// when the host refused either (a parameter a relation drives, say).
+bool StringParamWrite(ProMdl model, const wchar_t* name, const CString& text) {
     ProModelitem item;
-    if (ProMdlToModelitem(model, &item) != PRO_TK_NO_ERROR) return;
+    if (ProMdlToModelitem(model, &item) != PRO_TK_NO_ERROR) return false;
     ProParamvalue value;
     std::memset(&value, 0, sizeof value);
     value.type = PRO_PARAM_STRING;
@@ -159,7 +160,9 @@ void StringParamWrite(ProMdl model, const wchar_t* name, const CString& text) {
     std::memset(&param, 0, sizeof param);
     ProError found = ProParameterInit(&item, name, &param);
     ProError status = ParameterCreate(&item, name, &value, &param);
-    if (status == PRO_TK_E_FOUND && found == PRO_TK_NO_ERROR) ParameterValueSet(&param, &value);
+    if (status == PRO_TK_NO_ERROR) return true;
+    return status == PRO_TK_E_FOUND && found == PRO_TK_NO_ERROR &&
+           ParameterValueSet(&param, &value) == PRO_TK_NO_ERROR;
 }
 
 // Whole size names up to the host's 80 characters: a cut name would read
@@ -191,11 +194,11 @@ BOOL CurrentAssemblyGet(BOOL mfg_allowed, ProMdl* assembly) {
 }
 
 // The parameter name typed in the panel, the dialog's second model set and
-// its keywords; FALSE after the message of a name missing or too long or a
+// its keywords; FALSE after the message of a name the host refuses or a
 // set without components, or when there is no current model.
 BOOL ParamTargetsGet(const char* name_panel, ModelSet& set, KeywordList& keywords, ProName param_name) {
     CString name = InputText(kDialog, name_panel);
-    if (!ParamNameGiven(name) || !ParamNameFits(name)) return FALSE;
+    if (!ParamNameCheck(name)) return FALSE;
     ProError status = ModelSetCollect(kDialog, "TypeRadio2", set);
     if (status == PRO_TK_E_NOT_FOUND) AfxMessageBox(NoSuitableModelText);
     if (status != PRO_TK_NO_ERROR) return FALSE;
@@ -206,7 +209,7 @@ BOOL ParamTargetsGet(const char* name_panel, ModelSet& set, KeywordList& keyword
 
 }  // namespace
 
-void OutlineParamWrite(ProMdl model, const wchar_t* param_name) {
+bool OutlineParamWrite(ProMdl model, const wchar_t* param_name) {
     ProBoolean largest_first = PRO_B_FALSE;
     ProUICheckbuttonGetState(kDialog, "BwOutlineOrder", &largest_first);
     int decimals = DecimalsRead();
@@ -214,19 +217,19 @@ void OutlineParamWrite(ProMdl model, const wchar_t* param_name) {
     format.Format(L"%%.%df", decimals < 0 ? 0 : decimals);
 
     SurfaceArray surfaces;
-    if (!surfaces.Alloc()) return;
+    if (!surfaces.Alloc()) return true;
     ProMdlType type = PRO_TYPE_INVALID;
-    if (ProMdlTypeGet(model, &type) != PRO_TK_NO_ERROR) return;
+    if (ProMdlTypeGet(model, &type) != PRO_TK_NO_ERROR) return true;
     PointLists points;
     if (type == PRO_PART) {
-        if (!PartPointsAdd(model, surfaces, NULL, points)) return;
+        if (!PartPointsAdd(model, surfaces, NULL, points)) return true;
     } else if (type == PRO_ASSEMBLY) {
-        if (!AssemblyPointsAdd(model, points)) return;
+        if (!AssemblyPointsAdd(model, points)) return true;
     } else {
-        return;
+        return true;
     }
     // A model without any point has no outline: nothing is written.
-    if (points.x.empty()) return;
+    if (points.x.empty()) return true;
 
     double x = Extent(points.x), y = Extent(points.y), z = Extent(points.z);
     CString tx = ExtentText(x, format), ty = ExtentText(y, format), tz = ExtentText(z, format);
@@ -238,7 +241,7 @@ void OutlineParamWrite(ProMdl model, const wchar_t* param_name) {
     else if (y >= z && z >= x) text = ty + times + tz + times + tx;
     else if (z >= x && x >= y) text = tz + times + tx + times + ty;
     else text = tz + times + ty + times + tx;
-    StringParamWrite(model, param_name, text);
+    return StringParamWrite(model, param_name, text);
 }
 
 void BwOutlineAction(char* dialog, char* component, ProAppData appdata) {
@@ -253,11 +256,16 @@ void BwOutlineAction(char* dialog, char* component, ProAppData appdata) {
     KeywordList keywords;
     ProName param_name = {0};
     if (!ParamTargetsGet("outlinePname", set, keywords, param_name)) return;
+    CStringArray missed;
     for (ProMdl model : set.models) {
         if (KeywordExcludes(model, keywords)) continue;
-        OutlineParamWrite(model, param_name);
+        if (!OutlineParamWrite(model, param_name)) MissedAdd(missed, ModelLabel(model));
     }
-    ProductMessageBox(CString(L"\t外形尺寸参数批量创建/更新完成|") + BwCommunityLine + L"\t");
+    // A model that refused its value is named in place of the success text.
+    if (missed.GetSize() > 0)
+        MissedListBox(L"以下模型未能写入外形尺寸参数", missed);
+    else
+        ProductMessageBox(CString(L"\t外形尺寸参数批量创建/更新完成|") + BwCommunityLine + L"\t");
     ProTreetoolRefresh(assembly);
 }
 
@@ -270,13 +278,16 @@ void BwSheetSizeAction(char* dialog, char* component, ProAppData appdata) {
     KeywordList keywords;
     ProName param_name = {0};
     if (!ParamTargetsGet("shSizePname", set, keywords, param_name)) return;
+    CStringArray missed;
     for (ProMdl model : set.models) {
         if (KeywordExcludes(model, keywords)) continue;
         ProName model_name = {0};
         if (ProMdlNameGet(model, model_name) != PRO_TK_NO_ERROR) continue;
         ProMdl drawing = NULL;
         ProError found = ModelRetrieve(model_name, PRO_DRAWING, &drawing);
-        if (found != PRO_TK_NO_ERROR) continue;
+        // A part and an assembly may share a name: the drawing is the
+        // model's only when it shows that model.
+        if (found != PRO_TK_NO_ERROR || !DrawingShowsModel(drawing, model)) continue;
         int sheets = 0;
         if (ProDrawingSheetsCount((ProDrawing)drawing, &sheets) != PRO_TK_NO_ERROR) sheets = 0;
         CString sizes;
@@ -287,8 +298,11 @@ void BwSheetSizeAction(char* dialog, char* component, ProAppData appdata) {
             sizes += CString(size) + L",";
         }
         if (!sizes.IsEmpty()) sizes.Delete(sizes.GetLength() - 1);
-        StringParamWrite(model, param_name, SizesFit(sizes));
+        if (!StringParamWrite(model, param_name, SizesFit(sizes))) MissedAdd(missed, ModelLabel(model));
     }
-    ProductMessageBox(CString(L"\t图幅大小参数批量创建/更新完成|") + BwCommunityLine + L"\t");
+    if (missed.GetSize() > 0)
+        MissedListBox(L"以下模型未能写入图幅参数", missed);
+    else
+        ProductMessageBox(CString(L"\t图幅大小参数批量创建/更新完成|") + BwCommunityLine + L"\t");
     CurrentTreeRefresh();
 }

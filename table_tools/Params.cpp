@@ -173,7 +173,7 @@ void ParamAddAction(char* dialog, char* component, ProAppData appdata) {
     BwParamsSave();
     CString name;
     ProParamvalue value;
-    if (!ParamValueRead(name, value) || !ParamNameGiven(name) || !ParamNameFits(name)) return;
+    if (!ParamValueRead(name, value) || !ParamNameCheck(name)) return;
     ParamsApply(ParamWork::Add, name, value);
 }
 
@@ -182,7 +182,7 @@ void ParamUpdateAction(char* dialog, char* component, ProAppData appdata) {
     BwParamsSave();
     CString name;
     ProParamvalue value;
-    if (!ParamValueRead(name, value) || !ParamNameFits(name)) return;
+    if (!ParamValueRead(name, value) || !ParamNameCheck(name)) return;
     ParamsApply(ParamWork::Update, name, value);
 }
 
@@ -190,7 +190,7 @@ void ParamDeleteAction(char* dialog, char* component, ProAppData appdata) {
     (void)dialog, (void)component, (void)appdata;
     BwParamsSave();
     CString name = InputText(kDialog, "ParaName");
-    if (!ParamNameFits(name)) return;
+    if (!ParamNameCheck(name)) return;
     ProParamvalue unused;
     std::memset(&unused, 0, sizeof unused);
     ParamsApply(ParamWork::Delete, name, unused);
@@ -231,23 +231,44 @@ int IntegerRead(const wchar_t* text) {
     return static_cast<int>(value);
 }
 
-// A name the host's parameter records can't hold would be cut and could
-// then name another parameter.
-BOOL ParamNameFits(const CString& name) {
-    if (name.GetLength() <= PRO_NAME_SIZE - 1) return TRUE;
-    AfxMessageBox(L"参数名称长度不能超过31个字符,请重新输入!");
-    return FALSE;
+namespace {
+
+// The blanks of Unicode (White_Space) and the control characters: the host
+// takes no parameter name holding one, since the name could not be typed
+// back in a relation.
+bool NameBreaking(wchar_t c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0xA0)) return true;  // controls, NEL, no-break space
+    switch (c) {
+    case 0x20: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: return true;
+    default: return c >= 0x2000 && c <= 0x200A;
+    }
 }
 
-// A name of blanks alone would give every model a parameter nobody can
-// name; nothing is written then.
-BOOL ParamNameGiven(const CString& name) {
+}  // namespace
+
+// A name the host would refuse is refused here, before anything is
+// written: blanks alone, more than the host's 31 characters (a cut name
+// could name another parameter), or a blank or control character anywhere.
+BOOL ParamNameCheck(const CString& name) {
+    bool blank_only = true;
+    bool breaking = false;
     for (int i = 0; i < name.GetLength(); ++i) {
-        wchar_t c = name[i];
-        if (c != L' ' && c != L'\t' && c != L'\x3000') return TRUE;
+        if (!NameBreaking(name[i])) blank_only = false;
+        else breaking = true;
     }
-    AfxMessageBox(L"参数名称不能为空,请重新输入!");
-    return FALSE;
+    if (blank_only) {
+        AfxMessageBox(L"参数名称不能为空,请重新输入!");
+        return FALSE;
+    }
+    if (name.GetLength() > PRO_NAME_SIZE - 1) {
+        AfxMessageBox(L"参数名称长度不能超过31个字符,请重新输入!");
+        return FALSE;
+    }
+    if (breaking) {
+        AfxMessageBox(L"参数名称不合法,请重新输入!");
+        return FALSE;
+    }
+    return TRUE;
 }
 
 void CurrentTreeRefresh() {
@@ -309,12 +330,11 @@ BOOL KeywordExcludes(ProMdl model, const KeywordList& keywords) {
     if (keywords.empty()) return FALSE;
     ProName raw = {0};
     ProMdlNameGet(model, raw);
-    CString name(raw);
-    name.MakeLower();
+    // Letter case aside as Windows sets it aside, over all of Unicode.
+    std::wstring name = NameKey(CString(raw));
     for (const CString& keyword : keywords) {
-        CString lower = keyword;
-        lower.MakeLower();
-        if (name.GetLength() >= lower.GetLength() && name.Left(lower.GetLength()) == lower) return TRUE;
+        std::wstring key = NameKey(keyword);
+        if (name.size() >= key.size() && name.compare(0, key.size(), key) == 0) return TRUE;
     }
     return FALSE;
 }

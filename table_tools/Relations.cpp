@@ -46,7 +46,7 @@ struct RelationArray {
     }
 };
 
-// False when the model's relations could not be written.
+// False when the model's relations could not be read or written.
 bool RelationsWrite(ProMdl model, RelsWork work, const std::vector<CString>& typed) {
     ProModelitem item;
     if (ProMdlToModelitem(model, &item) != PRO_TK_NO_ERROR) return false;
@@ -57,7 +57,9 @@ bool RelationsWrite(ProMdl model, RelsWork work, const std::vector<CString>& typ
     RelationArray held;
     std::vector<const wchar_t*> lines;
     if (work != RelsWork::Replace) {
-        ProRelsetRelationsGet(&relset, &held.lines);
+        // Relations that cannot be read are not taken for none: an append
+        // would write the typed lines in their place.
+        if (ProRelsetRelationsGet(&relset, &held.lines) != PRO_TK_NO_ERROR) return false;
         int count = held.Count();
         for (int i = 0; i < count; ++i) lines.push_back(held.lines[i]);
     }

@@ -3,6 +3,7 @@
 #include <ProMdl.h>
 
 #include <cstdio>
+#include <string>
 
 #include "Brasswork.h"
 #include "BwRename.h"
@@ -22,15 +23,17 @@ CString RenameFilterRead() {
     return text;
 }
 
-// Upper-case prefixes; empty items dropped.
-void RenameFilterItems(const CString& text, CStringArray& items) {
-    CommaListSplit(text, items);
-    for (int i = 0; i < items.GetSize(); ++i) items[i].MakeUpper();
-}
+// The prefixes, empty items dropped.
+void RenameFilterItems(const CString& text, CStringArray& items) { CommaListSplit(text, items); }
 
+// Prefixes compare as Windows compares names, letter case aside over all
+// of Unicode.
 BOOL RenameFiltered(const CString& name, const CStringArray& items) {
-    for (int i = 0; i < items.GetSize(); ++i)
-        if (name.Left(items[i].GetLength()) == items[i]) return TRUE;
+    std::wstring key = NameKey(name);
+    for (int i = 0; i < items.GetSize(); ++i) {
+        std::wstring prefix = NameKey(items[i]);
+        if (key.size() >= prefix.size() && key.compare(0, prefix.size(), prefix) == 0) return TRUE;
+    }
     return FALSE;
 }
 

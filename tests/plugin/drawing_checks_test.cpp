@@ -18,6 +18,7 @@ std::string Box(const std::string& text) { return "box product \"" + text + "\" 
 const std::string kNoViews = "box plain \"当前无视图\"";
 const std::string kNoDrawings = "box plain \"当前工作目录下无工程图\"";
 const std::string kHeading = "以下工程图中存在主视图比例与页面比例不符，请检查：";
+const std::string kViewsUnread = "以下工程图的视图未能读取，未作检查";
 const std::string kAllClear = Box("当前工作目录中工程图已检查完毕，不存在主视图比例与页面比例不符情况。");
 const std::string kReplaced = Box("当前工作目录中工程图图框已批量替换完毕！");
 const std::string kChooser = "chooser open \"请选择需要替换的新图框\" filter \"*.frm\"";
@@ -147,14 +148,16 @@ TEST_P(ScaleCheck, ListsEachOffendingSheetOnce) {
     struct Case {
         const char* name;
         std::vector<const char*> keep;  // drawings left in the working directory
-        std::string box;
+        std::vector<std::string> boxes;
     };
+    // F cannot be read: it is named after the list (it was passed over
+    // without a word, as if it had been checked).
     const Case cases[] = {
         {"offending sheets", {"a", "b", "c", "e", "f"},
-         Box(kHeading + "\\n图纸'A' 第1页\\n图纸'B' 第2页")},
-        {"only other view types differ", {"c", "e"}, kAllClear},
-        {"a tiny difference only", {"b"}, Box(kHeading + "\\n图纸'B' 第2页")},
-        {"views out of sheet order", {"g"}, Box(kHeading + "\\n图纸'G' 第1页\\n图纸'G' 第3页")},
+         {Box(kHeading + "\\n图纸'A' 第1页\\n图纸'B' 第2页"), Box("\\t" + kViewsUnread + "：\\nf.drw\\t")}},
+        {"only other view types differ", {"c", "e"}, {kAllClear}},
+        {"a tiny difference only", {"b"}, {Box(kHeading + "\\n图纸'B' 第2页")}},
+        {"views out of sheet order", {"g"}, {Box(kHeading + "\\n图纸'G' 第1页\\n图纸'G' 第3页")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,8 +171,43 @@ TEST_P(ScaleCheck, ListsEachOffendingSheetOnce) {
         }
         Session r = h.play("click OK\npress BwDrwScaleCheck\nshow drawing B.DRW\n");
         ASSERT_EQ(r.status, 0) << r.text();
-        EXPECT_EQ(r.starting("box "), std::vector<std::string>{c.box}) << r.text();
+        EXPECT_EQ(r.starting("box "), c.boxes) << r.text();
         EXPECT_TRUE(r.starting("file written").empty()) << r.text();
+        NoLeak(r);
+    }
+}
+
+// Views the host does not hand over are not taken for none: the drawing
+// is named and no all-clear stands alone; a drawing read whole is still
+// checked and listed.
+TEST_P(ScaleCheck, DrawingsWhoseViewsCannotBeReadAreNamed) {
+    struct Case {
+        std::string fail;
+        std::vector<const char*> keep;
+        std::vector<std::string> boxes;
+    };
+    const std::string unread_a = Box("\\t" + kViewsUnread + "：\\na.drw\\t");
+    const std::string unread_c = Box("\\t" + kViewsUnread + "：\\nc.drw\\t");
+    const Case cases[] = {
+        {"ProDrawingViewsCollect", {"a"}, {unread_a}},
+        {"ProDrawingViewSheetGet", {"a"}, {unread_a}},
+        {"ProDrawingViewTypeGet", {"c"}, {unread_c}},
+        {"ProDrawingViewScaleGet", {"a"}, {unread_a}},
+        {"ProDrawingSheetsCount", {"a"}, {unread_a}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fail);
+        Host h(GetParam());
+        Solids(h);
+        CheckDrawings(h);
+        for (const char* n : {"a", "b", "c", "e", "f", "g"}) {
+            bool keep = false;
+            for (const char* k : c.keep) keep = keep || std::string(k) == n;
+            if (!keep) std::remove((h.root + "/work/" + n + ".drw.1").c_str());
+        }
+        Session r = h.play("click OK\nfail " + c.fail + " -1\npress BwDrwScaleCheck\nfail " + c.fail + " off\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(r.starting("box "), c.boxes) << r.text();
         NoLeak(r);
     }
 }

@@ -294,6 +294,80 @@ TEST_P(Outline, BlankParameterNamesWriteNothing) {
     NoLeak(r);
 }
 
+// A name the host refuses (a blank inside or in front, a tab, more than 31
+// characters) is refused by both buttons before anything is written, and
+// no completion text follows.
+TEST_P(Outline, ParameterNamesTheHostRefusesWriteNothing) {
+    const std::string kIllegal = "box plain \"参数名称不合法,请重新输入!\"";
+    const std::string kTooLong = "box plain \"参数名称长度不能超过31个字符,请重新输入!\"";
+    struct Case {
+        std::string name, box;
+    };
+    const std::vector<Case> cases = {{"外形 尺寸", kIllegal}, {" OUT1", kIllegal}, {"图 幅", kIllegal},
+                                     {"R\tA", kIllegal},      {std::string(32, 'S'), kTooLong}};
+    for (const Case& c : cases) {
+        for (const char* button : {"BwOutline", "BwSheetSize"}) {
+            Host h(GetParam());
+            h.write("work/top.asm.1", Asm({{"a.prt", ""}}));
+            h.write("work/a.prt.1", Block(3, 2, 1));
+            h.write("work/a.drw.1", "{\"sheets\":[{\"size\":\"A2\"}],\"models\":[\"A.PRT\"]}");
+            const std::string panel = std::string(button) == "BwOutline" ? "outlinePname" : "shSizePname";
+            Session r = h.play("click OK\nopen top.asm\npress BwParams\nradio TypeRadio2 AsmAndPart\nset " + panel +
+                               " \"" + c.name + "\"\nclick " + button +
+                               "\nclose\nshow params TOP.ASM\nshow params A.PRT\n");
+            ASSERT_EQ(r.status, 0) << r.text();
+            EXPECT_EQ(r.starting("box "), std::vector<std::string>{c.box}) << button << " " << c.name << "\n" << r.text();
+            EXPECT_TRUE(r.has("params TOP.ASM: none")) << r.text();
+            EXPECT_TRUE(r.has("params A.PRT: none")) << r.text();
+            NoLeak(r);
+        }
+    }
+}
+
+// A parameter a relation drives refuses its new value: the model is named
+// in place of the completion text, and the other models are written.
+TEST_P(Outline, AModelThatRefusesItsValueIsNamed) {
+    const std::string driven = "{\"name\":\"OUT\",\"type\":\"string\",\"value\":\"old\",\"driven\":true}";
+    for (const char* button : {"BwOutline", "BwSheetSize"}) {
+        Host h(GetParam());
+        h.write("work/top.asm.1", Asm({{"a.prt", ""}, {"b.prt", ""}}));
+        h.write("work/a.prt.1", Block(3, 2, 1, driven));
+        h.write("work/b.prt.1", Block(3, 2, 1));
+        h.write("work/a.drw.1", "{\"sheets\":[{\"size\":\"A2\"}],\"models\":[\"A.PRT\"]}");
+        h.write("work/b.drw.1", "{\"sheets\":[{\"size\":\"A3\"}],\"models\":[\"B.PRT\"]}");
+        const bool outline = std::string(button) == "BwOutline";
+        Session r = h.play(std::string("click OK\nopen top.asm\npress BwParams\nradio TypeRadio2 Part\nset ") +
+                           (outline ? "outlinePname" : "shSizePname") + " OUT\nclick " + button +
+                           "\nclose\nshow params A.PRT\nshow params B.PRT\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        const std::string header = outline ? "以下模型未能写入外形尺寸参数" : "以下模型未能写入图幅参数";
+        EXPECT_EQ(r.starting("box "),
+                  std::vector<std::string>{"box product \"\\t" + header + "：\\nA.PRT\\t\"" + kCaption})
+            << r.text();
+        EXPECT_EQ(ValueOf(r, "A.PRT", "OUT"), Str("old"));
+        EXPECT_EQ(ValueOf(r, "B.PRT", "OUT"), Str(outline ? "3×2×1" : "A3")) << r.text();
+        NoLeak(r);
+    }
+}
+
+// A part and an assembly of one name share one drawing name: the drawing
+// gives its sheet sizes only to the model it shows.
+TEST_P(Outline, SheetSizeGoesOnlyToTheModelTheDrawingShows) {
+    Host h(GetParam());
+    h.write("work/top.asm.1", Asm({{"bolt7.prt", ""}, {"bolt7.asm", ""}}));
+    h.write("work/bolt7.asm.1", Asm({{"nut.prt", ""}}));
+    h.write("work/bolt7.prt.1", Block(1, 1, 1));
+    h.write("work/nut.prt.1", Block(1, 1, 1));
+    h.write("work/bolt7.drw.1", "{\"sheets\":[{\"size\":\"A1\"}],\"models\":[\"BOLT7.ASM\"]}");
+    Session r = h.play("click OK\nopen top.asm\npress BwParams\nradio TypeRadio2 AsmAndPart\nset shSizePname S\n"
+                       "click BwSheetSize\nclose\nshow params BOLT7.ASM\nshow params BOLT7.PRT\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(ValueOf(r, "BOLT7.ASM", "S"), Str("A1")) << r.text();
+    EXPECT_EQ(ValueOf(r, "BOLT7.PRT", "S"), "none") << r.text();
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>{kSheetDone}) << r.text();
+    NoLeak(r);
+}
+
 TEST_P(Outline, SettingsAreSavedByBothButtons) {
     Host h(GetParam());
     h.write("work/p.prt.1", Block(1, 1, 1));

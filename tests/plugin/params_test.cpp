@@ -128,6 +128,38 @@ TEST_P(Params, RefusedValuesWriteNothing) {
     }
 }
 
+// A name the host refuses (a blank inside or in front, a tab, more than 31
+// characters) is refused by each of the three buttons before anything is
+// written: the model keeps its parameters and its tree is not refreshed.
+TEST_P(Params, NamesTheHostRefusesAreRefusedFirst) {
+    const std::string kIllegal = "box plain \"参数名称不合法,请重新输入!\"";
+    const std::string kTooLong = "box plain \"参数名称长度不能超过31个字符,请重新输入!\"";
+    struct Case {
+        std::string name, box;
+    };
+    const std::vector<Case> cases = {
+        {"R A", kIllegal},          {" OUT1", kIllegal},  {"外形 尺寸", kIllegal}, {"A\tB", kIllegal},
+        {"A　B", kIllegal}, {std::string(32, 'N'), kTooLong},
+    };
+    for (const Case& c : cases) {
+        for (const char* button : {"Add", "Update", "Delete"}) {
+            Host h(GetParam());
+            h.write("work/a.asm.1", Asm({"p.prt"}));
+            h.write("work/p.prt.1", Part(Param("KEEP", "integer", "3")));
+            Session r = h.play("click OK\nopen a.asm\npress BwParams\nradio TypeRadio AsmAndPart\nset ParaName \"" +
+                               c.name + "\"\noption-menu PtypeOption 整数\nset ParaValue 5\nclick " + button +
+                               "\nclose\nshow params A.ASM\nshow params P.PRT\n");
+            ASSERT_EQ(r.status, 0) << r.text();
+            EXPECT_EQ(r.starting("box "), std::vector<std::string>{c.box}) << button << " " << c.name << "\n" << r.text();
+            EXPECT_TRUE(r.has("params A.ASM: none")) << r.text();
+            EXPECT_EQ(ParamsOf(r, "P.PRT").size(), 1u) << r.text();
+            EXPECT_EQ(ValueOf(r, "P.PRT", "KEEP"), "integer 3");
+            EXPECT_FALSE(r.has("model tree refreshed A.ASM")) << r.text();
+            EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+        }
+    }
+}
+
 // A real is read as decimal digits only: "NaN", "inf" and hexadecimal are
 // no number (0), one beyond a double's range is refused, a name of blanks
 // is refused; the part then saves and is retrieved whole.
@@ -222,6 +254,25 @@ TEST_P(Params, UpdateAndDeleteLeaveModelsWithoutTheParameterAlone) {
         if (m != "SHARED.PRT") {
             EXPECT_TRUE(ParamsOf(r, m).empty()) << m << "\n" << r.text();
         }
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+// Keywords set letter case aside as Windows does, over all of Unicode:
+// Greek and full-width letters of either case leave their models out.
+TEST_P(Params, KeywordsInGreekAndFullWidthLettersIgnoreCase) {
+    Host h(GetParam());
+    const std::string price = Param("PRICE", "integer", "7");
+    h.write("work/top.asm.1", Asm({"Φ20.prt", "φ30.prt", "ｓｔｄ1.prt", "ok.prt"}));
+    for (const char* part : {"Φ20", "φ30", "ｓｔｄ1", "ok"}) h.write(std::string("work/") + part + ".prt.1", Part(price));
+    Session r = h.play("click OK\nopen top.asm\npress BwParams\nradio TypeRadio Part\nset InputKeyWords \"φ2,Φ3,ＳＴＤ\"\n"
+                       "set ParaName PRICE\nclick Delete\nclose\nshow params Φ20.PRT\nshow params φ30.PRT\n"
+                       "show params ｓｔｄ1.PRT\nshow params OK.PRT\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    const auto shown = r.starting("params ");
+    ASSERT_EQ(shown.size(), 4u) << r.text();
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(shown[i].find(": none"), std::string::npos) << r.text();
+    EXPECT_EQ(shown[3], "params OK.PRT: none") << r.text();
+    EXPECT_TRUE(r.starting("box ").empty()) << r.text();
     EXPECT_TRUE(r.starting("leak").empty()) << r.text();
 }
 

@@ -173,6 +173,33 @@ TEST_P(Relations, RefusedWritesPassTheModelOver) {
     EXPECT_TRUE(r.starting("leak").empty()) << r.text();
 }
 
+// Relations the host does not hand over are not taken for none: the two
+// appending buttons leave the model's own lines as they were and name it;
+// the replacing button does not read them and writes as before.
+TEST_P(Relations, RelationsThatCannotBeReadAreNotReplacedByAnAppend) {
+    for (const char* button : {"AddRels", "AddRelsAndNoRepeat", "CoverRels"}) {
+        SCOPED_TRACE(button);
+        Host h(GetParam());
+        h.write("work/top.asm.1", Model("[]", {"q.prt"}));
+        h.write("work/q.prt.1", Model("[\"a=b+1\"]"));
+        Session r = h.play(std::string("click OK\nopen top.asm\nfail ProRelsetRelationsGet -1\npress BwRelations\n"
+                                       "radio TypeRadio Part\nset RelTxtarea k=1\nclick ") +
+                           button + "\nclose\nfail ProRelsetRelationsGet off\nshow relations Q.PRT\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        const bool replace = std::string(button) == "CoverRels";
+        EXPECT_EQ(RelationsOf(r, "Q.PRT"), replace ? "k=1" : "a=b+1") << r.text();
+        if (replace) {
+            ASSERT_EQ(r.starting("box ").size(), 1u) << r.text();
+            EXPECT_EQ(r.starting("box ")[0].rfind(kBox + "覆盖操作已完成|", 0), 0u) << r.text();
+        } else {
+            EXPECT_EQ(r.starting("box "), (std::vector<std::string>{"box product \"\\t以下模型未能写入关系：\\nQ.PRT\\t\" "
+                                                                    "caption \"Brasswork 设计工具\""}))
+                << r.text();
+        }
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
 // A part used six times that refuses new relations is named once, by every
 // button; the other models get their lines all the same.
 TEST_P(Relations, ARefusingModelUsedSeveralTimesIsNamedOnce) {

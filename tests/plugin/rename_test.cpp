@@ -86,6 +86,23 @@ TEST_P(Rename, RowsAreTheDistinctModelsLessTheFilteredOnes) {
     }
 }
 
+// Filter items set letter case aside as Windows does, over all of Unicode:
+// "φ" leaves Φ20 out and "ｓｔｄ" leaves ＳＴＤ1 out.
+TEST_P(Rename, FilterItemsInGreekAndFullWidthLettersIgnoreCase) {
+    Host h(GetParam());
+    h.write("work/top.asm.1", "{\"features\":[{\"id\":10,\"type\":\"component\",\"model\":\"Φ20.prt\"},"
+                              "{\"id\":11,\"type\":\"component\",\"model\":\"ＳＴＤ1.prt\"},"
+                              "{\"id\":12,\"type\":\"component\",\"model\":\"ok.prt\"}]}");
+    for (const char* part : {"Φ20", "ＳＴＤ1", "ok"}) h.write(std::string("work/") + part + ".prt.1", "{}");
+    Filter(h, "φ,ｓｔｄ");
+    Session r = Play(h, "open top.asm\npress BwRename\nshow table mdl_list\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(TableRows(r), Of({"row 1: \"1\" \"TOP\" \"asm\" [input1 \"TOP\"]",
+                                "row 2: \"2\" \"OK\" \"prt\" [input2 \"OK\"]"}))
+        << r.text();
+    NoLeak(r);
+}
+
 TEST_P(Rename, OpensOnlyForAnAssemblyWithComponents) {
     Host h(GetParam());
     Models(h);

@@ -259,6 +259,24 @@ TEST_P(TweViews, ExportsTheDrawingToTheDesktopWhenChecked) {
     }
 }
 
+// Projected views the host refuses leave the drawing with its main view:
+// a box names the drawing, and the export's own text follows it.
+TEST_P(TweViews, ViewsThatCouldNotBeMadeAreTold) {
+    for (const char* views : {"six-nohidden", "twelve"}) {
+        SCOPED_TRACE(views);
+        Host h(GetParam());
+        Part(h, "bracket", "100 60 20");
+        Session r = h.play(std::string("click OK\nopen bracket.prt\nfail ProDrawingProjectedviewCreate -1\n"
+                                       "press TweViews\nradio ViewsRadio ") +
+                           views + "\ncheck ExportCheckButton on\nclick ApplyBt\nshow drawing-views\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(r.starting("box "), (std::vector<std::string>{Box("\\tBRACKET-12.DRW的视图未能全部创建\\t"),
+                                                                Box("\\t已导出到桌面\\t")}))
+            << r.text();
+        NoLeak(r);
+    }
+}
+
 // The DWG goes to the desktop or nowhere: without a desktop folder nothing
 // is written (no file at the root of the drive) and the box says so; a
 // refused export is not reported as done.

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <cwctype>
 
 #include "sim/host.h"
 #include "sim/model.h"
@@ -20,12 +19,22 @@ sim::Param* find_param(ProParameter* p) {
     return nullptr;
 }
 
+// Unicode's blanks (White_Space) and the control characters, whatever the
+// C library's locale thinks of them.
+bool breaks_name(wchar_t c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0xA0)) return true;  // controls, NEL, no-break space
+    switch (c) {
+    case 0x20: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: return true;
+    default: return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
 // A name the host takes: 1 to 31 characters, none of them a blank or a
 // control character (such a name could not be typed back in a relation).
 bool name_taken(const wchar_t* name, size_t len) {
     if (len == 0 || len > static_cast<size_t>(sim::kNameMax)) return false;
     for (size_t i = 0; i < len; ++i)
-        if (std::iswspace(name[i]) || std::iswcntrl(name[i]) || name[i] == 0xA0 || name[i] == 0x3000) return false;
+        if (breaks_name(name[i])) return false;
     return true;
 }
 
