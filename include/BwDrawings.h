@@ -18,9 +18,6 @@ BOOL DrawingShowsModel(ProMdl drawing, ProMdl model, CString* shown = NULL);
 // shows the model or no model at all; otherwise the plain box names the
 // drawing and the model it shows, and FALSE: nothing is to be opened or made.
 BOOL DrawingOfModel(ProMdl drawing, ProMdl model);
-// The same without a word: TRUE when the drawing shows the model or no model
-// at all; `shown`, when given, gets the first model it shows.
-BOOL DrawingShowsModel(ProMdl drawing, ProMdl model, CString* shown);
 // Shows the drawing of that name in its own window and makes that window the
 // current, active one; nothing when the window can't be had.
 void DrawingWindowShow(const wchar_t* name, ProMdl drawing);

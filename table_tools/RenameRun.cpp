@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Brasswork.h"
+#include "BwDrawings.h"
 #include "BwLevel.h"
 #include "BwRename.h"
 #include "BwTables.h"
@@ -206,19 +207,6 @@ BOOL DrawingNameTaken(const CString& workdir, const CString& name, FolderEntries
         for (const FolderEntry& entry : *files)
             if (!entry.folder) return TRUE;
     return FALSE;
-}
-
-// A same-name drawing is the model's when it shows the model, or no model
-// at all (a drawing whose models cannot be had shows none).
-BOOL DrawingShowsModel(ProMdl drawing, ProMdl model) {
-    ProSolid* solids = NULL;
-    if (ProDrawingSolidsCollect(drawing, &solids) != PRO_TK_NO_ERROR || !solids) return TRUE;
-    int count = 0;
-    if (ProArraySizeGet(solids, &count) != PRO_TK_NO_ERROR) count = 0;
-    BOOL shows = count < 1;
-    for (int i = 0; i < count && !shows; ++i) shows = solids[i] == model;
-    ProArrayFree(reinterpret_cast<ProArray*>(&solids));
-    return shows;
 }
 
 // Whether the row's model has a same-name drawing that its rename would move.
