@@ -194,15 +194,17 @@ CString ExportNameCompose(ProDrawing drawing, int sheet, ProMdl owner, const CSt
                           const CStringArray& parts, const CString& separator) {
     ExportNameText.Empty();
     for (int i = 0; i < parts.GetSize(); ++i) {
-        std::string part = Narrow(parts[i]);
-        if (part == "sheetsize") {
+        // The keywords are compared as typed, in wide text: narrowed on a
+        // code page without Chinese, every four-character Chinese part
+        // would read as the drawing-name keyword.
+        if (parts[i] == L"sheetsize") {
             ProName size = {0};
             ProMatrix transform;
             // An unreadable size adds an empty part.
             if (ProDrawingSheetTrfGet(drawing, sheet, size, transform) != PRO_TK_NO_ERROR) size[0] = 0;
             ExportNameText += size;
             ExportNameText += separator;
-        } else if (part == Narrow(L"图纸名称")) {
+        } else if (parts[i] == L"图纸名称") {
             ExportNameText += drawing_name;
             ExportNameText += separator;
         } else {
@@ -336,7 +338,7 @@ void BwLoadParamsAction(char*, char*, ProAppData) {
             ProMdlName file_name = {0};
             ProMdlExtension extension = {0};
             if (FileNameParse(models.files[f], folder, file_name, extension) != PRO_TK_NO_ERROR) continue;
-            if (name.CompareNoCase(file_name) != 0) continue;
+            if (NameKey(name) != NameKey(CString(file_name))) continue;
             std::string ext = Narrow(CString(extension));
             ProMdlType type;
             if (ext == "prt")
@@ -454,21 +456,77 @@ bool ComposedNameUsable(const CString& name, const wchar_t* ext) {
 // this run has put in place holds it: moved there, one export would take
 // the place of another.
 bool NameTakenInRun(const ExportRun& run, const CString& drawing_name, const CString& final_name, const CString& to) {
-    if (final_name.CompareNoCase(drawing_name) != 0 && !RunNameFree(run, final_name)) return true;
+    if (NameKey(final_name) != NameKey(drawing_name) && !RunNameFree(run, final_name)) return true;
     return run.written.count(NameKey(to)) > 0;
 }
 
-// Written under the drawing's name, then moved to the composed name. A file
-// that already holds exactly that name (an earlier run's export) keeps it,
-// and the export stays under the drawing's name, as ever. A name another
+// Where the host writes an export of the drawing: under the drawing's name
+// when no file holds it, as ever; otherwise (a file of an earlier run or of
+// another drawing lies there, or an export of this run that could not be
+// moved) the first free "D~2", "D~3", ... of the folder, so no file is ever
+// written over. Empty when none is free.
+CString ExportPathPick(const CString& folder, const CString& drawing_name, const wchar_t* ext) {
+    CString path = folder + drawing_name + ext;
+    for (int n = 2; PathTaken(path); ++n) {
+        if (n >= 10000) return CString();
+        path.Format(L"%s%s~%d%s", folder.GetString(), drawing_name.GetString(), n, ext);
+    }
+    return path;
+}
+
+// The path relative to the working directory, as the final message names it.
+CString Relative(const ExportRun& run, const CString& path) { return path.Mid(run.work.GetLength()); }
+
+// A file not exported under its name, by that name; an empty name names the
+// drawing's file of that format.
+void FileMissed(ExportRun& run, const CString& folder, const CString& drawing_name, const CString& final_name,
+                const wchar_t* ext) {
+    MissedAdd(run.missed, Relative(run, folder + (final_name.IsEmpty() ? drawing_name : final_name) + ext));
+}
+
+// The move failed although no file held the target: the system refused it
+// (a folder where files may be written but not renamed). The export stays
+// where the host wrote it, no later export is written there, and it counts
+// as not exported under its name.
+bool MoveRefused(ExportRun& run, const CString& from, const CString& to) {
+    if (PathTaken(to) || !PathTaken(from)) return false;
+    WrittenNote(run, from);
+    return true;
+}
+
+// An export that cannot take its composed name moves on to the first free
+// numbered form of the base ("NAME(2)", "NAME(3)", ...), no file and no
+// drawing name of the run. The path it took, or empty when every move was
+// refused.
+CString MoveToNumbered(ExportRun& run, const CString& folder, const CString& from, const CString& base,
+                       const wchar_t* ext) {
+    for (int n = 2; n < 10000; ++n) {
+        CString name;
+        name.Format(L"%s(%d)", base.GetString(), n);
+        CString numbered = folder + name + ext;
+        if (!RunNameFree(run, name) || PathTaken(numbered)) continue;
+        if (FileMove(from, numbered)) {
+            WrittenNote(run, numbered);
+            return numbered;
+        }
+        if (!PathTaken(numbered)) break;
+    }
+    return CString();
+}
+
+// Written at `from` (the drawing's name, or a temporary name when a file
+// held that), then moved to the composed name. A file that already holds
+// exactly that name (an earlier run's export) keeps it, and an export
+// written under the drawing's name stays there, as ever. A name another
 // export of this run has or will have keeps the export under the drawing's
 // name too, and the final message names it among the files saved under
 // another name. When the composed name cannot be used otherwise (empty, not
 // a file name, held in another letter case), the export stays as well, and
-// the final message names it.
-void MoveTo(ExportRun& run, const CString& folder, const CString& drawing_name, const CString& final_name,
-            const wchar_t* ext) {
-    CString from = folder + drawing_name + ext;
+// the final message names it. An export written at a temporary name moves on
+// to the drawing's first free numbered name instead, and is named. A move
+// the system refuses is named among the files not exported.
+void MoveTo(ExportRun& run, const CString& folder, const CString& from, const CString& drawing_name,
+            const CString& final_name, const wchar_t* ext) {
     CString to = folder + final_name + ext;
     bool usable = ComposedNameUsable(final_name, ext);
     bool taken = usable && NameTakenInRun(run, drawing_name, final_name, to);
@@ -477,24 +535,37 @@ void MoveTo(ExportRun& run, const CString& folder, const CString& drawing_name, 
         return;
     }
     if (!PathTaken(from)) return;
-    WrittenNote(run, from);
-    if (taken) {
-        run.kept.Add(from.Mid(run.work.GetLength()));
+    if (usable && !taken && MoveRefused(run, from, to)) {
+        FileMissed(run, folder, drawing_name, final_name, ext);
         return;
     }
-    if (usable && SpelledName(to) == final_name + ext) return;
-    run.unusable.Add(from.Mid(run.work.GetLength()));
+    bool exact = usable && !taken && SpelledName(to) == final_name + ext;
+    CString own = folder + drawing_name + ext;
+    if (NameKey(from) == NameKey(own)) {
+        WrittenNote(run, from);
+        if (taken)
+            run.kept.Add(Relative(run, from));
+        else if (!exact)
+            run.unusable.Add(Relative(run, from));
+        return;
+    }
+    CString numbered = MoveToNumbered(run, folder, from, drawing_name, ext);
+    if (numbered.IsEmpty()) {
+        WrittenNote(run, from);
+        FileMissed(run, folder, drawing_name, final_name, ext);
+        return;
+    }
+    (usable ? run.kept : run.unusable).Add(Relative(run, numbered));
 }
 
 // True for an export the host took and whose file is there. Otherwise the
 // file is named among the run's misses by the name it was to take, and the
-// caller moves nothing, so a file an earlier run left at the export path is
-// not passed off as this one. An empty name names no file: the export path
+// caller moves nothing. An empty name names no file: the drawing's name
 // stands for it.
 bool ExportWritten(ExportRun& run, ProError status, const CString& path, const CString& folder,
-                   const CString& final_name, const wchar_t* ext) {
-    if (status == PRO_TK_NO_ERROR && PathTaken(path)) return true;
-    run.missed.Add((final_name.IsEmpty() ? path : folder + final_name + ext).Mid(run.work.GetLength()));
+                   const CString& drawing_name, const CString& final_name, const wchar_t* ext) {
+    if (!path.IsEmpty() && status == PRO_TK_NO_ERROR && PathTaken(path)) return true;
+    FileMissed(run, folder, drawing_name, final_name, ext);
     return false;
 }
 
@@ -502,40 +573,44 @@ bool ExportWritten(ExportRun& run, ProError status, const CString& path, const C
 // once.
 void DrawingMissed(ExportRun& run, const CString& d) { MissedAdd(run.missed, d + L".drw"); }
 
-// One of several exports that share the drawing's name before their move.
-// When the composed name cannot be had, the export is moved on to the first
-// free numbered form of it (or of the drawing's name, when the composed one
-// cannot name a file), so the next export cannot overwrite it. A composed
-// name that is no file name of the folder is not tried at all, nor is the
-// first name of any export of the run, this drawing's own included: the
-// next sheet is written there.
-void MoveToOrKeep(ExportRun& run, const CString& folder, const CString& drawing_name, const CString& final_name,
-                  const wchar_t* ext) {
-    CString from = folder + drawing_name + ext;
+// One of several exports of a drawing. When the composed name cannot be
+// had, the export is moved on to the first free numbered form of it (or of
+// the drawing's name, when the composed one cannot name a file), so the next
+// export cannot overwrite it. A composed name that is no file name of the
+// folder is not tried at all, nor is the first name of any export of the
+// run, this drawing's own included. An export no move can place (the system
+// refuses them) stays where it was written, where no later export is
+// written, and is named among the files not exported. The path it took, or
+// empty.
+CString MoveToOrKeep(ExportRun& run, const CString& folder, const CString& from, const CString& drawing_name,
+                     const CString& final_name, const wchar_t* ext) {
     CString to = folder + final_name + ext;
     bool usable = ComposedNameUsable(final_name, ext);
     bool free = usable && RunNameFree(run, final_name) && run.written.count(NameKey(to)) == 0;
     if (free && FileMove(from, to)) {
         WrittenNote(run, to);
-        return;
+        return to;
     }
-    if (!PathTaken(from)) return;
-    const CString* bases[] = {&final_name, &drawing_name};
-    for (const CString* base : bases) {
-        if (base == &final_name && !usable) continue;
-        for (int n = 2; n < 10000; ++n) {
-            CString name;
-            name.Format(L"%s(%d)", base->GetString(), n);
-            CString numbered = folder + name + ext;
-            if (!RunNameFree(run, name) || PathTaken(numbered)) continue;
-            if (FileMove(from, numbered)) {
-                WrittenNote(run, numbered);
-                (usable ? run.kept : run.unusable).Add(numbered.Mid(run.work.GetLength()));
-                return;
-            }
-            if (!PathTaken(numbered)) break;
+    if (!PathTaken(from)) return CString();
+    if (!(free && MoveRefused(run, from, to))) {
+        CString numbered = MoveToNumbered(run, folder, from, usable ? final_name : drawing_name, ext);
+        if (numbered.IsEmpty() && usable) numbered = MoveToNumbered(run, folder, from, drawing_name, ext);
+        if (!numbered.IsEmpty()) {
+            (usable ? run.kept : run.unusable).Add(Relative(run, numbered));
+            return numbered;
         }
     }
+    WrittenNote(run, from);
+    FileMissed(run, folder, drawing_name, final_name, ext);
+    return CString();
+}
+
+// Sheet i is current for its export. A switch the host refuses still counts
+// when the sheet was current already.
+bool SheetMadeCurrent(ProDrawing drawing, int sheet) {
+    if (ProDrawingCurrentSheetSet(drawing, sheet) == PRO_TK_NO_ERROR) return true;
+    int current = 0;
+    return ProDrawingCurrentSheetGet(drawing, &current) == PRO_TK_NO_ERROR && current == sheet;
 }
 
 CString FolderMake(const ExportRun& run, const wchar_t* name) {
@@ -568,6 +643,7 @@ CString SheetNameCompose(const ExportRun& run, ProDrawing drawing, ProView* view
 }
 
 ProError TwoDExport(Pro2dExportType type, const CString& path, ProDrawing drawing, int sheet) {
+    if (path.IsEmpty()) return PRO_TK_GENERAL_ERROR;  // no free path in the folder
     Pro2dExportdata data = NULL;
     ProError status = Pro2dExportdataAlloc(&data);
     if (status != PRO_TK_NO_ERROR) return status;
@@ -590,16 +666,21 @@ bool TwoDFilesExport(ExportRun& run, Pro2dExportType type, const wchar_t* folder
     int n = 0;
     // Sheets the host will not count give no file of this format.
     if (ProDrawingSheetsCount(drawing, &n) != PRO_TK_NO_ERROR) DrawingMissed(run, d);
-    CString path = folder + d + ext;
     if (n == 1) {
-        if (ExportWritten(run, TwoDExport(type, path, drawing, 1), path, folder, whole, ext))
-            MoveTo(run, folder, d, whole, ext);
+        CString path = ExportPathPick(folder, d, ext);
+        if (ExportWritten(run, TwoDExport(type, path, drawing, 1), path, folder, d, whole, ext))
+            MoveTo(run, folder, path, d, whole, ext);
     } else if (n >= 2 && !run.multi_sheet) {
         for (int i = 1; i <= n; ++i) {
+            CString path = ExportPathPick(folder, d, ext);
             ProError status = TwoDExport(type, path, drawing, i);
+            // An empty composition names no sheet's file ("-1.dwg"): the
+            // sheets take their drawing's name, and the message says so.
             CString numbered;
-            numbered.Format(L"%s-%d", whole.GetString(), i);
-            if (ExportWritten(run, status, path, folder, numbered, ext)) MoveToOrKeep(run, folder, d, numbered, ext);
+            numbered.Format(L"%s-%d", (whole.IsEmpty() ? d : whole).GetString(), i);
+            if (!ExportWritten(run, status, path, folder, d, numbered, ext)) continue;
+            CString placed = MoveToOrKeep(run, folder, path, d, numbered, ext);
+            if (whole.IsEmpty() && placed == folder + numbered + ext) run.unusable.Add(Relative(run, placed));
         }
     } else if (n >= 2) {
         ProView* views = NULL;
@@ -611,11 +692,18 @@ bool TwoDFilesExport(ExportRun& run, Pro2dExportType type, const wchar_t* folder
         int count = 0;
         if (views) ProArraySizeGet(views, &count);
         for (int i = 1; i <= n; ++i) {
-            ProDrawingCurrentSheetSet(drawing, i);
+            bool current = SheetMadeCurrent(drawing, i);
             if (count == 0) continue;
             CString name = SheetNameCompose(run, drawing, views, i);
-            if (ExportWritten(run, TwoDExport(type, path, drawing, i), path, folder, name, ext))
-                MoveToOrKeep(run, folder, d, name, ext);
+            // Without its sheet current the export would show another one
+            // under this sheet's name.
+            if (!current) {
+                FileMissed(run, folder, d, name, ext);
+                continue;
+            }
+            CString path = ExportPathPick(folder, d, ext);
+            if (ExportWritten(run, TwoDExport(type, path, drawing, i), path, folder, d, name, ext))
+                MoveToOrKeep(run, folder, path, d, name, ext);
         }
         if (views) ProArrayFree((ProArray*)&views);
     }
@@ -657,19 +745,19 @@ bool PdfExport(ExportRun& run, ProDrawing drawing, const CString& d, const CStri
     CString folder = FolderMake(run, L"PDF");
     int n = 0;
     ProDrawingSheetsCount(drawing, &n);
-    CString path = folder + d + L".pdf";
     bool done = true;
     if (n == 1 || !run.multi_sheet) {
         int window = 0;
-        ProError status = PRO_TK_NO_ERROR;
+        ProError status = PRO_TK_GENERAL_ERROR;  // no free path in the folder
+        CString path = ExportPathPick(folder, d, L".pdf");
         bool shown = DrawingShown(drawing);
         if (DrawingWindowCreate(d, &window) == PRO_TK_NO_ERROR) {
-            status = ProPDFExport((ProMdl)drawing, path, options);
+            if (!path.IsEmpty()) status = ProPDFExport((ProMdl)drawing, path, options);
             if (!shown) WindowDelete(window);
-        } else {
+        } else if (!path.IsEmpty()) {
             status = ProPDFExport((ProMdl)drawing, path, options);
         }
-        if (ExportWritten(run, status, path, folder, whole, L".pdf")) MoveTo(run, folder, d, whole, L".pdf");
+        if (ExportWritten(run, status, path, folder, d, whole, L".pdf")) MoveTo(run, folder, path, d, whole, L".pdf");
     } else {
         ProView* views = NULL;
         int count = 0;
@@ -692,10 +780,17 @@ bool PdfExport(ExportRun& run, ProDrawing drawing, const CString& d, const CStri
                     ProWindowActivate(window);
                     if (ProWindowMdlGet(window, &shown) != PRO_TK_NO_ERROR || !shown) shown = (ProMdl)drawing;
                 }
-                ProDrawingCurrentSheetSet((ProDrawing)shown, i);
+                // Without its sheet current the file would show another
+                // sheet under this sheet's name.
+                if (!SheetMadeCurrent((ProDrawing)shown, i)) {
+                    FileMissed(run, folder, d, name, L".pdf");
+                    continue;
+                }
                 CopyFileW(profile_source, run.work + L"bwdop.dop", TRUE);
-                ProError status = ProPDFWithProfileExport(shown, path, L"bwdop");
-                if (ExportWritten(run, status, path, folder, name, L".pdf")) MoveToOrKeep(run, folder, d, name, L".pdf");
+                CString path = ExportPathPick(folder, d, L".pdf");
+                ProError status = path.IsEmpty() ? PRO_TK_GENERAL_ERROR : ProPDFWithProfileExport(shown, path, L"bwdop");
+                if (ExportWritten(run, status, path, folder, d, name, L".pdf"))
+                    MoveToOrKeep(run, folder, path, d, name, L".pdf");
             }
         }
         if (views) ProArrayFree((ProArray*)&views);
@@ -707,8 +802,9 @@ bool PdfExport(ExportRun& run, ProDrawing drawing, const CString& d, const CStri
 void SolidExport(ExportRun& run, ProMdl model, ProImportExportFile type, const wchar_t* folder_name,
                  const wchar_t* ext, const CString& d, const CString& whole) {
     CString folder = FolderMake(run, folder_name);
-    CString path = folder + d + ext;
-    if (ExportWritten(run, OutputFileWrite(model, path, type), path, folder, whole, ext)) MoveTo(run, folder, d, whole, ext);
+    CString path = ExportPathPick(folder, d, ext);
+    ProError status = path.IsEmpty() ? PRO_TK_GENERAL_ERROR : OutputFileWrite(model, path, type);
+    if (ExportWritten(run, status, path, folder, d, whole, ext)) MoveTo(run, folder, path, d, whole, ext);
 }
 
 // One drawing in every chosen format; false when it was skipped. A drawing

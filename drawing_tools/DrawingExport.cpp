@@ -1,6 +1,6 @@
 // The current drawing exported to DWG or PDF, one file per sheet, into the
 // desktop or a folder chosen each time (BwConfig.ini), without a message
-// unless a file could not be written or a PDF could not take its own name.
+// unless a file could not be written or could not take its own name.
 #include <ProDrawing.h>
 #include <ProDrawingView.h>
 #include <ProMdl.h>
@@ -46,33 +46,40 @@ struct SheetKeeper {
     }
 };
 
-// "temp.pdf" in the working directory, or the first free "temp(N).pdf": a
-// file of the user's under that name is never written over. Empty when
-// none is free.
-CString PdfTempName() {
-    CString name = L"temp.pdf";
+// A temporary name in the folder ("temp.pdf", then "temp(2).pdf", ...): a
+// file of the user's under that name is never written over. Empty when none
+// is free.
+CString TempName(const CString& folder, const wchar_t* ext) {
+    CString name = folder + L"temp" + ext;
     for (int n = 2; PathTaken(name); ++n) {
         if (n >= 10000) return CString();
-        name.Format(L"temp(%d).pdf", n);
+        name.Format(L"%stemp(%d)%s", folder.GetString(), n, ext);
     }
     return name;
 }
 
-// What happened to the sheets whose PDF could not simply take its name.
-struct PdfOutcome {
+// What happened to the sheets whose file could not simply take its name.
+struct ExportOutcome {
     CStringArray kept;    // under a numbered name: the old file could not be replaced
     CStringArray missed;  // not written at all
+    CStringArray stray;   // temporary files that could not be removed
 };
 
-// The written PDF replaces the old one in one step. An old file that cannot
-// be replaced (read-only, held open) stays, and the new one goes to the
-// first free "NAME(2).pdf", "NAME(3).pdf", ... The temporary file never stays.
-void PdfPlace(const CString& temp, const CString& base, PdfOutcome& outcome) {
-    CString target = base + L".pdf";
+// A temporary file that is not wanted goes; one that cannot is named.
+void TempRemove(const CString& temp, ExportOutcome& outcome) {
+    if (PathTaken(temp) && !DeleteFileW(temp) && PathTaken(temp)) outcome.stray.Add(temp);
+}
+
+// The written file replaces the old one in one step, so the old one is never
+// moved away nor left half replaced. An old file that cannot be replaced
+// (read-only, held open) stays, and the new one goes to the first free
+// "NAME(2).ext", "NAME(3).ext", ... The temporary file never stays.
+void FilePlace(const CString& temp, const CString& stem, const wchar_t* ext, ExportOutcome& outcome) {
+    CString target = stem + ext;
     if (MoveFileExW(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) return;
     for (int n = 2; n < 10000; ++n) {
         CString numbered;
-        numbered.Format(L"%s(%d).pdf", base.GetString(), n);
+        numbered.Format(L"%s(%d)%s", stem.GetString(), n, ext);
         if (PathTaken(numbered)) continue;
         if (MoveFileExW(temp, numbered, MOVEFILE_COPY_ALLOWED)) {
             outcome.kept.Add(numbered);
@@ -80,8 +87,20 @@ void PdfPlace(const CString& temp, const CString& base, PdfOutcome& outcome) {
         }
         if (!PathTaken(numbered)) break;
     }
-    DeleteFileW(temp);
+    TempRemove(temp, outcome);
     outcome.missed.Add(target);
+}
+
+// Exported to a temporary name, then put in place: a file the host did not
+// write (or the temporary name it could not have) is named by its target.
+void SheetExported(ProError status, const CString& temp, const CString& stem, const wchar_t* ext,
+                   ExportOutcome& outcome) {
+    if (!temp.IsEmpty() && status == PRO_TK_NO_ERROR && PathTaken(temp)) {
+        FilePlace(temp, stem, ext, outcome);
+        return;
+    }
+    if (!temp.IsEmpty()) TempRemove(temp, outcome);
+    outcome.missed.Add(stem + ext);
 }
 
 // The file the host writes for a DWG path: it adds ".dwg" to a file name
@@ -91,54 +110,29 @@ CString DwgFileName(const CString& path) {
     return path.Find(L'.', slash < 0 ? 0 : slash) >= 0 ? path : path + L".dwg";
 }
 
-bool FileThere(const CString& path) {
-    DWORD attributes = GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+// Sheet i is current for its export. A switch the host refuses still counts
+// when the sheet was current already.
+bool SheetMadeCurrent(ProMdl drawing, int sheet) {
+    if (ProDrawingCurrentSheetSet((ProDrawing)drawing, sheet) == PRO_TK_NO_ERROR) return true;
+    int current = 0;
+    return ProDrawingCurrentSheetGet(drawing, &current) == PRO_TK_NO_ERROR && current == sheet;
 }
 
-// A file an earlier export left at the path is set aside while the host
-// writes, so that it is never taken for the new one: it goes once the new
-// file is there and comes back when none is. One that cannot be set aside,
-// or is read-only, leaves the new file unconfirmed.
-struct EarlierFile {
-    CString path, aside;
-    bool found = false;
-    explicit EarlierFile(const CString& file) : path(file) {
-        found = FileThere(file);
-        // A read-only file is the user's to keep: moving it aside would let
-        // the new file take its place and leave it under another name.
-        if (!found || (GetFileAttributesW(file) & FILE_ATTRIBUTE_READONLY)) return;
-        for (int n = 1; n < 10000; ++n) {
-            CString name;
-            name.Format(L"%s.keep%d", file.GetString(), n);
-            if (PathTaken(name)) continue;
-            if (MoveFileW(file, name)) aside = name;
-            return;
-        }
-    }
-    // The host's answer and the file decide; the earlier file is dealt with.
-    bool Written(ProError status) {
-        bool written = status == PRO_TK_NO_ERROR && FileThere(path) && (!found || !aside.IsEmpty());
-        if (!aside.IsEmpty()) {
-            if (written)
-                DeleteFileW(aside);
-            else
-                MoveFileExW(aside, path, MOVEFILE_REPLACE_EXISTING);
-        }
-        return written;
-    }
-};
-
-void PdfOutcomeTell(const PdfOutcome& outcome) {
-    if (outcome.kept.GetSize() == 0 && outcome.missed.GetSize() == 0) return;
-    MessageText = L"\t";
+void OutcomeTell(const ExportOutcome& outcome, const wchar_t* format) {
+    if (outcome.kept.GetSize() == 0 && outcome.missed.GetSize() == 0 && outcome.stray.GetSize() == 0) return;
+    CString text;
     if (outcome.kept.GetSize() > 0)
-        MessageText += L"原PDF文件无法替换（只读或已被其他程序打开），新文件已另存为：\n" + MessageListLines(outcome.kept);
+        text += CString(L"原") + format + L"文件无法替换（只读或已被其他程序打开），新文件已另存为：\n" +
+                MessageListLines(outcome.kept);
     if (outcome.missed.GetSize() > 0) {
-        if (outcome.kept.GetSize() > 0) MessageText += L"\n";
-        MessageText += L"以下PDF文件未能导出：\n" + MessageListLines(outcome.missed);
+        if (!text.IsEmpty()) text += L"\n";
+        text += CString(L"以下") + format + L"文件未能导出：\n" + MessageListLines(outcome.missed);
     }
-    MessageText += L"\t";
+    if (outcome.stray.GetSize() > 0) {
+        if (!text.IsEmpty()) text += L"\n";
+        text += L"以下临时文件无法删除：\n" + MessageListLines(outcome.stray);
+    }
+    MessageText = L"\t" + text + L"\t";
     ProductMessageBox(MessageText);
 }
 
@@ -165,21 +159,33 @@ BW_ACTION(BwExportDwgAction) {
     if (!ExportFolderGet(where, L"请选择DWG文件导出位置", folder)) return 0;
     CString base = folder + L"\\" + name;
 
-    CStringArray missed;
+    // Every sheet is written to a temporary name in the folder and replaces
+    // the earlier file of its name only once it is there.
+    ExportOutcome outcome;
     {
         SheetKeeper keep(drawing);
         for (int i = 1; i <= sheets; ++i) {
             CString path = base;
             if (sheets > 1) {
                 path.Format(L"%s-%d", base.GetString(), i);
-                ProDrawingCurrentSheetSet((ProDrawing)drawing, i);
+                // Without its sheet current the file would show another
+                // sheet under this sheet's name.
+                if (!SheetMadeCurrent(drawing, i)) {
+                    outcome.missed.Add(DwgFileName(path));
+                    continue;
+                }
             }
-            EarlierFile earlier(DwgFileName(path));
-            if (!earlier.Written(Pro2dExport(PRO_DWG_FILE, path, drawing, NULL))) missed.Add(earlier.path);
+            // The temporary file takes the extension the host gives the target.
+            CString target = DwgFileName(path);
+            int dot = target.ReverseFind(L'.');
+            CString ext = target.Mid(dot);
+            CString temp = TempName(folder + L"\\", ext);
+            ProError written = temp.IsEmpty() ? PRO_TK_GENERAL_ERROR : Pro2dExport(PRO_DWG_FILE, temp, drawing, NULL);
+            SheetExported(written, temp, target.Left(dot), ext, outcome);
         }
     }
     // Silent when every file is there, as ever.
-    if (missed.GetSize() > 0) MissedListBox(L"以下DWG文件未能导出", missed);
+    OutcomeTell(outcome, L"DWG");
     return 0;
 }
 
@@ -209,25 +215,25 @@ BW_ACTION(BwExportPdfAction) {
     ProPDFoptionsBoolpropertySet(options, PRO_PDFOPT_LAUNCH_VIEWER, PRO_B_FALSE);
     ProPDFoptionsBoolpropertySet(options, PRO_PDFOPT_SHEETS_ALL, PRO_B_TRUE);
 
-    PdfOutcome outcome;
+    ExportOutcome outcome;
     {
         SheetKeeper keep(drawing);
         for (int i = 1; i <= sheets; ++i) {
             CString sheet_base = base;
             if (sheets > 1) {
                 sheet_base.Format(L"%s-%d", base.GetString(), i);
-                ProDrawingCurrentSheetSet((ProDrawing)drawing, i);
+                if (!SheetMadeCurrent(drawing, i)) {
+                    outcome.missed.Add(sheet_base + L".pdf");
+                    continue;
+                }
             }
-            CString temp = PdfTempName();
-            if (!temp.IsEmpty() && ProPDFExport(drawing, temp, options) == PRO_TK_NO_ERROR && PathTaken(temp)) {
-                PdfPlace(temp, sheet_base, outcome);
-            } else {
-                if (!temp.IsEmpty() && PathTaken(temp)) DeleteFileW(temp);
-                outcome.missed.Add(sheet_base + L".pdf");
-            }
+            // "temp.pdf" in the working directory, or the first free "temp(N).pdf".
+            CString temp = TempName(CString(), L".pdf");
+            ProError written = temp.IsEmpty() ? PRO_TK_GENERAL_ERROR : ProPDFExport(drawing, temp, options);
+            SheetExported(written, temp, sheet_base, L".pdf", outcome);
         }
     }
     ProPDFoptionsFree(options);
-    PdfOutcomeTell(outcome);
+    OutcomeTell(outcome, L"PDF");
     return 0;
 }

@@ -378,18 +378,20 @@ TEST_P(BatchExport, WhatIsNotWrittenIsNamed) {
     }
 }
 
-// What was written is moved as before; only what was not is named.
+// What was written is moved as before; only what was not is named. A folder
+// holding a drawing's name is no file to write over: that drawing's export
+// is written beside it and moved as well.
 TEST_P(BatchExport, OneDrawingNotWrittenLeavesTheOthersDone) {
     Host h(GetParam());
     Shop(h);
-    h.write("work/DWG/b.dwg/.keep", "");  // b's DWG cannot be written
+    h.write("work/c.drw.1", Drawing({"A3"}, "C.PRT"));  // its model cannot be had
+    h.write("work/DWG/b.dwg/.keep", "");
     Ini(h, "", "图纸名称,sheetsize", "_");
-    Session r = Start(h, "press BwExport\nrows drw_list 1 2\ncheck DWGCheck on\nclick ApplyBt\nclose\nshow files DWG\n");
+    Session r = Start(h, "press BwExport\nrows drw_list 1 2 3\ncheck DWGCheck on\nclick ApplyBt\nclose\nshow files DWG\n");
     ASSERT_EQ(r.status, 0) << r.text();
-    EXPECT_TRUE(r.has("files \"DWG\": a_A3.dwg b.dwg/")) << r.text();
-    EXPECT_EQ(r.starting("box "),
-              std::vector<std::string>{"box product \"\\t以下工程图或文件未能导出：\\nDWG\\\\b_A1-1.dwg\\n"
-                                       "DWG\\\\b_A1-2.dwg\\nDWG\\\\b_A1-3.dwg\\t\" caption \"Brasswork 设计工具\""})
+    EXPECT_TRUE(r.has("files \"DWG\": a_A3.dwg b.dwg/ b_A1-1.dwg b_A1-2.dwg b_A1-3.dwg")) << r.text();
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box product \"\\t以下工程图或文件未能导出：\\nc.drw\\t\" caption "
+                                                            "\"Brasswork 设计工具\""})
         << r.text();
     EXPECT_TRUE(r.starting("leak").empty()) << r.text();
 }
@@ -682,6 +684,150 @@ TEST_P(BatchExport, SheetNamedLikeItsDrawingKeepsItsFile) {
               std::vector<std::string>{"box product \"\\t工程图批量导出已完成\\n以下文件的名称已被占用，已另存为：\\n"
                                        "DWG\\\\A(2).dwg\\nDWG\\\\A(3).dwg\\nDWG\\\\A(4).dwg|欢迎加入 Brasswork "
                                        "用户交流群\\t\" caption \"Brasswork 设计工具\""})
+        << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+// A later run never writes where an earlier run put another drawing's file:
+// P1 composed as "P2" keeps its files when P2 itself is exported the next
+// day, because the host writes P2's export at a path no file holds.
+TEST_P(BatchExport, ALaterRunKeepsAnotherDrawingsFiles) {
+    Host h(GetParam());
+    h.write("work/p1.prt.1", Part(Param("DWGNO", "string", "\"P2\"")));
+    h.write("work/p1.drw.1", Drawing({"A3"}, "P1.PRT"));
+    h.write("work/p2.prt.1", Part(Param("DWGNO", "string", "\"two\"")));
+    h.write("work/p2.drw.1", Drawing({"A3"}, "P2.PRT"));
+    Ini(h, "", "DWGNO", "_");
+    for (const char* row : {"1", "2"}) {
+        Session r = Start(h, std::string("press BwExport\nrows drw_list ") + row +
+                                 "\ncheck DWGCheck on\ncheck PDFCheck on\ncheck STPCheck on\nclick ApplyBt\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(r.starting("box "), std::vector<std::string>{kDone}) << r.text();
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+    EXPECT_EQ(FolderFiles(h, "DWG"), (std::vector<std::string>{"P2.dwg", "two.dwg"}));
+    EXPECT_EQ(FolderFiles(h, "PDF"), (std::vector<std::string>{"P2.pdf", "two.pdf"}));
+    EXPECT_EQ(FolderFiles(h, "STP"), (std::vector<std::string>{"P2.stp", "two.stp"}));
+    EXPECT_EQ(h.read("work/DWG/P2.dwg").rfind("DWG export of P1.DRW", 0), 0u);
+    EXPECT_EQ(h.read("work/PDF/P2.pdf").rfind("PDF of P1.DRW", 0), 0u);
+    EXPECT_EQ(h.read("work/STP/P2.stp").rfind("STEP export of P1.PRT", 0), 0u);
+    EXPECT_EQ(h.read("work/DWG/two.dwg").rfind("DWG export of P2.DRW", 0), 0u);
+    EXPECT_EQ(h.read("work/PDF/two.pdf").rfind("PDF of P2.DRW", 0), 0u);
+}
+
+// φ20 and Φ20 are one file name to Windows, as p2 and P2 are: the export of
+// p1 composed as "φ20" does not take the name the drawing Φ20 is written
+// under, and neither is overwritten.
+TEST_P(BatchExport, NamesDifferingInGreekCaseAreOneName) {
+    Host h(GetParam());
+    h.write("work/p1.prt.1", Part(Param("DWGNO", "string", "\"\\u03c620\"")));
+    h.write("work/p1.drw.1", Drawing({"A3"}, "P1.PRT"));
+    h.write("work/\xce\xa6" "20.prt.1", Part(Param("DWGNO", "string", "\"\\u03a620\"")));
+    h.write("work/\xce\xa6" "20.drw.1", Drawing({"A3"}, "\xce\xa6" "20.PRT"));
+    Ini(h, "", "DWGNO", "_");
+    Session r = Start(h, "press BwExport\nclick selAll\ncheck DWGCheck on\ncheck PDFCheck on\nclick ApplyBt\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(FolderFiles(h, "DWG"), (std::vector<std::string>{"p1.dwg", "\xce\xa6" "20.dwg"})) << r.text();
+    EXPECT_EQ(FolderFiles(h, "PDF"), (std::vector<std::string>{"p1.pdf", "\xce\xa6" "20.pdf"})) << r.text();
+    EXPECT_EQ(h.read("work/DWG/p1.dwg").rfind("DWG export of P1.DRW", 0), 0u);
+    EXPECT_EQ(h.read("work/PDF/p1.pdf").rfind("PDF of P1.DRW", 0), 0u);
+    EXPECT_EQ(h.read("work/DWG/\xce\xa6" "20.dwg").find("P1.DRW"), std::string::npos);
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>{DoneWith({"p1"}, {})}) << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+// The name-part keywords are compared as typed: on a Western system a
+// Chinese parameter name is not taken for "图纸名称".
+TEST_P(BatchExport, ChineseNamePartIsNoKeywordOnCodePage1252) {
+    Host h(GetParam());
+    h.options.codepage = 1252;
+    h.write("work/a.prt.1", Part(Param("\\u96f6\\u4ef6\\u540d\\u79f0", "string", "\"BOLT\"")));
+    h.write("work/a.drw.1", Drawing({"A3"}, "A.PRT"));
+    // Code page 936 would not be read back on 1252: the file is UTF-16LE.
+    std::string text = "\xff\xfe" + winsim::to_utf16le(sim::wide("[drwNames]\r\ncontent=零件名称,图纸名称\r\n"
+                                                                  "[Separator]\r\ncontent=_\r\n"));
+    h.write("plugin/BWconfig/BwDrawingsIni.ini", text);
+    Session r = Start(h, "press BwExport\nrows drw_list 1\ncheck DWGCheck on\nclick ApplyBt\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(FolderFiles(h, "DWG"), (std::vector<std::string>{"BOLT_a.dwg"})) << r.text();
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>{kDone}) << r.text();
+}
+
+// An empty composition names no sheet file "-1.dwg": numbered sheets take
+// their drawing's name and are named with the other unusable names.
+TEST_P(BatchExport, EmptyCompositionNumbersTheDrawingsName) {
+    Host h(GetParam());
+    h.write("work/d1.prt.1", Part());
+    h.write("work/d1.drw.1", Drawing({"A1", "A2"}, "D1.PRT"));
+    h.write("work/d2.prt.1", Part());
+    h.write("work/d2.drw.1", Drawing({"A1", "A2"}, "D2.PRT"));
+    Ini(h, "", "DWGNO", "_");
+    Session r = Start(h, "press BwExport\nclick selAll\ncheck DWGCheck on\nclick ApplyBt\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(FolderFiles(h, "DWG"), (std::vector<std::string>{"d1-1.dwg", "d1-2.dwg", "d2-1.dwg", "d2-2.dwg"}))
+        << r.text();
+    EXPECT_EQ(r.starting("box "),
+              std::vector<std::string>{"box product \"\\t工程图批量导出已完成" + kUnusable +
+                                       "DWG\\\\d1-1.dwg\\nDWG\\\\d1-2.dwg\\nDWG\\\\d2-1.dwg\\nDWG\\\\d2-2.dwg|欢迎加入 "
+                                       "Brasswork 用户交流群\\t\" caption \"Brasswork 设计工具\""})
+        << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+// In a folder where files may be written but not renamed, no sheet is
+// written over the last: each stays where it was written and is named as
+// not exported, without the success text.
+TEST_P(BatchExport, RefusedMovesLoseNoSheet) {
+    struct Case {
+        bool multi;
+        const char* folder;
+        std::vector<std::string> files;
+        const char* missed;
+    } cases[] = {
+        {false, "DWG", {"m.dwg", "m~2.dwg", "m~3.dwg"}, "DWG\\\\m_A1-1.dwg\\nDWG\\\\m_A1-2.dwg\\nDWG\\\\m_A1-3.dwg"},
+        {true, "PDF", {"m.pdf", "m~2.pdf", "m~3.pdf"}, "PDF\\\\A_A1.pdf\\nPDF\\\\B_A2.pdf\\nPDF\\\\A_A3.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        Host h(GetParam());
+        Shop(h);
+        h.write("work/m.drw.1", ThreeSheets({"A.PRT", "B.PRT", "A.PRT"}));
+        Ini(h, "", "图纸名称,sheetsize", "_");
+        Session r = Start(h, std::string("fail MoveFileW 5\npress BwExport\nrows drw_list 3\ncheck ") +
+                                 (c.multi ? "PDFCheck on\ncheck MultiSheetCheck on\n" : "DWGCheck on\n") +
+                                 "click ApplyBt\nclose\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(FolderFiles(h, c.folder), c.files) << r.text();
+        if (c.multi) {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NE(h.read(std::string("work/PDF/") + c.files[i]).find("current sheet " + std::to_string(i + 1)),
+                          std::string::npos)
+                    << c.files[i];
+        }
+        EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box product \"\\t以下工程图或文件未能导出：\\n" +
+                                                                std::string(c.missed) +
+                                                                "\\t\" caption \"Brasswork 设计工具\""})
+            << r.text();
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
+// A sheet the host will not make current is not exported as another sheet:
+// its file is named as not exported. Sheet 1, current already, is written.
+TEST_P(BatchExport, SheetThatCannotBeMadeCurrentIsNotExported) {
+    Host h(GetParam());
+    Shop(h);
+    h.write("work/m.drw.1", ThreeSheets({"A.PRT", "B.PRT", "A.PRT"}));
+    Ini(h, "", "图纸名称,sheetsize", "_");
+    Session r = Start(h, "fail ProDrawingCurrentSheetSet -1\npress BwExport\nrows drw_list 3\ncheck DWGCheck on\n"
+                         "check PDFCheck on\ncheck MultiSheetCheck on\nclick ApplyBt\nclose\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_EQ(FolderFiles(h, "DWG"), (std::vector<std::string>{"A_A1.dwg"})) << r.text();
+    EXPECT_EQ(FolderFiles(h, "PDF"), (std::vector<std::string>{"A_A1.pdf"})) << r.text();
+    EXPECT_NE(h.read("work/PDF/A_A1.pdf").find("current sheet 1"), std::string::npos);
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box product \"\\t以下工程图或文件未能导出：\\nDWG\\\\B_A2.dwg\\n"
+                                                            "DWG\\\\A_A3.dwg\\nPDF\\\\B_A2.pdf\\nPDF\\\\A_A3.pdf\\t\" "
+                                                            "caption \"Brasswork 设计工具\""})
         << r.text();
     EXPECT_TRUE(r.starting("leak").empty()) << r.text();
 }

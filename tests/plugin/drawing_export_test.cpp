@@ -157,25 +157,94 @@ TEST_P(DrawingExport, ReexportReplacesTheOldPdfAndSparesTheUsersTemp) {
     }
 }
 
-// A read-only DWG on the desktop is not written over: the host refuses the
-// export as the real one does, and the user's file keeps its bytes.
+// A read-only DWG on the desktop, or a folder of its name, is not written
+// over: the export is written to a temporary name, the old one cannot be
+// replaced and stays as it was, and the new file is kept beside it, as the
+// PDF export does.
 TEST_P(DrawingExport, AReadOnlyDwgKeepsItsBytes) {
+    for (bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder holds the name" : "read-only");
+        Host h(GetParam());
+        Drawing(h, 1, "deskTop", "");
+        h.write(folder ? "profile/Desktop/A.dwg/.keep" : "profile/Desktop/A.dwg", "old");
+        Session r = h.play(std::string("click OK\nopen a.drw\n") +
+                           (folder ? "" : "readonly ../profile/Desktop/A.dwg\n") + "press BwExportDwg\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(h.read(folder ? "profile/Desktop/A.dwg/.keep" : "profile/Desktop/A.dwg"), "old");
+        EXPECT_EQ(h.read("profile/Desktop/A(2).dwg").rfind("DWG export of A.DRW", 0), 0u);
+        // Not set aside under another name either, and the user is told.
+        EXPECT_EQ(Files(h.profile + "/Desktop"), "A(2).dwg A.dwg") << r.text();
+        EXPECT_EQ(r.starting("box "),
+                  std::vector<std::string>{"box product \"\\t原DWG文件无法替换（只读或已被其他程序打开），新文件已另存为：\\n" +
+                                           DesktopFile(h, "A(2).dwg") + "\\t\" caption \"Brasswork 设计工具\""})
+            << r.text();
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
+// The DWG is written to a temporary name and replaces the earlier file only
+// once it is there: the user's file is never moved away, whatever the
+// system refuses, and no temporary file is left without a word.
+TEST_P(DrawingExport, DwgExportNeverMovesTheUsersFile) {
+    struct Case {
+        const char* what;
+        int sheets;
+        const char* fail;   // trail lines before the command
+        const char* after;  // the desktop afterwards
+        bool replaced;      // the earlier file holds the new export
+        std::vector<std::string> missed, stray;
+    };
+    const Case cases[] = {
+        {"export and every move refused", 3, "fail Pro2dExport -1\nfail MoveFileExW 5\n", "A-1.dwg", false,
+         {"A-1.dwg", "A-2.dwg", "A-3.dwg"}, {}},
+        {"delete refused", 1, "fail DeleteFileW 5\n", "A.dwg", true, {}, {}},
+        {"move and delete refused", 1, "fail MoveFileExW 5\nfail DeleteFileW 5\n", "A.dwg temp.dwg", false, {"A.dwg"},
+         {"temp.dwg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Host h(GetParam());
+        Drawing(h, c.sheets, "deskTop", "");
+        const std::string earlier = c.sheets == 1 ? "A.dwg" : "A-1.dwg";
+        h.write("profile/Desktop/" + earlier, "old");
+        Session r = h.play(std::string("click OK\nopen a.drw\n") + c.fail + "press BwExportDwg\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(Files(h.profile + "/Desktop"), c.after) << r.text();
+        if (c.replaced)
+            EXPECT_EQ(h.read("profile/Desktop/" + earlier).rfind("DWG export of A.DRW", 0), 0u);
+        else
+            EXPECT_EQ(h.read("profile/Desktop/" + earlier), "old");
+        std::string text;
+        auto lines = [&](const std::vector<std::string>& files) {
+            std::string s;
+            for (const std::string& f : files) s += "\\n" + DesktopFile(h, f);
+            return s;
+        };
+        if (!c.missed.empty()) text += "以下DWG文件未能导出：" + lines(c.missed);
+        if (!c.stray.empty()) text += "\\n以下临时文件无法删除：" + lines(c.stray);
+        std::vector<std::string> boxes;
+        if (!text.empty()) boxes.push_back("box product \"\\t" + text + "\\t\" caption \"Brasswork 设计工具\"");
+        EXPECT_EQ(r.starting("box "), boxes) << r.text();
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
+// A sheet the host will not make current is not exported as another sheet:
+// both commands name its file, and sheet 1, current already, is written.
+TEST_P(DrawingExport, SheetThatCannotBeMadeCurrentIsNamed) {
     Host h(GetParam());
-    Drawing(h, 1, "deskTop", "");
-    h.write("profile/Desktop/A.dwg", "old");
-    Session r = h.play("click OK\nopen a.drw\nreadonly ../profile/Desktop/A.dwg\npress BwExportDwg\n");
+    Drawing(h, 3, "deskTop", "deskTop");
+    Session r = h.play("click OK\nopen a.drw\nfail ProDrawingCurrentSheetSet -1\npress BwExportDwg\npress BwExportPdf\n");
     ASSERT_EQ(r.status, 0) << r.text();
-    EXPECT_EQ(h.read("profile/Desktop/A.dwg"), "old");
-    std::string shown = DesktopFile(h, "A.dwg");
-    for (size_t at = shown.find("\\\\"); at != std::string::npos; at = shown.find("\\\\", at + 1))
-        shown.erase(at, 1);  // unquoted in a file line
-    EXPECT_EQ(r.starting("file "), std::vector<std::string>{"file not written " + shown}) << r.text();
-    // Not set aside under another name either, and the user is told.
-    EXPECT_EQ(Files(h.profile + "/Desktop"), "A.dwg") << r.text();
-    EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box product \"\\t以下DWG文件未能导出：\\n" +
-                                                            DesktopFile(h, "A.dwg") +
-                                                            "\\t\" caption \"Brasswork 设计工具\""})
-        << r.text();
+    EXPECT_EQ(Files(h.profile + "/Desktop"), "A-1.dwg A-1.pdf") << r.text();
+    EXPECT_NE(h.read("profile/Desktop/A-1.pdf").find("current sheet 1"), std::string::npos);
+    std::vector<std::string> boxes;
+    for (const char* kind : {"DWG", "PDF"}) {
+        std::string ext = kind == std::string("DWG") ? ".dwg" : ".pdf";
+        boxes.push_back("box product \"\\t以下" + std::string(kind) + "文件未能导出：\\n" + DesktopFile(h, "A-2" + ext) +
+                        "\\n" + DesktopFile(h, "A-3" + ext) + "\\t\" caption \"Brasswork 设计工具\"");
+    }
+    EXPECT_EQ(r.starting("box "), boxes) << r.text();
     EXPECT_TRUE(r.starting("leak").empty()) << r.text();
 }
 
@@ -254,7 +323,6 @@ TEST_P(DrawingExport, DwgFilesNotWrittenAreNamed) {
         std::vector<std::string> missed;   // named in the box, in order
     };
     const Case cases[] = {
-        {"a folder holds the name", 1, {"A.dwg/"}, "", {"A.dwg"}},
         {"refused, three sheets", 3, {"A-2.dwg"}, "-1", {"A-1.dwg", "A-2.dwg", "A-3.dwg"}},
         {"said written, nothing there", 1, {"A.dwg"}, "0", {"A.dwg"}},
         {"said written, nothing there, three sheets", 3, {"A-1.dwg", "A-3.dwg"}, "0", {"A-1.dwg", "A-2.dwg", "A-3.dwg"}},

@@ -114,7 +114,7 @@ const Row kRows[] = {
     {"BwDrwScaleCheck", "press BwDrwScaleCheck\n", "图纸'BRACKET' 第1页"},
     {"BwSimRep", "open pump.asm\nselect HOUSING\npress BwSimRep\ntype lite\nshow simpreps\n", "simprep LITE default 3 active"},
     {"BwBox", "open pump.asm\npress BwBox\npick HOUSING\n", "group bwbox placed in PUMP-1.PRT"},
-    {"BwExportDwg", "open bracket.drw\npress BwExportDwg\n", "Desktop\\BRACKET.dwg (DWG of BRACKET.DRW)"},
+    {"BwExportDwg", "open bracket.drw\npress BwExportDwg\nshow files ../profile/Desktop\n", "BRACKET.dwg"},
     {"BwExportPdf", "open bracket.drw\npress BwExportPdf\nshow files ../profile/Desktop\n", "BRACKET.pdf"},
     {"BwMdlNameCopy", "open pump.asm\nselect HOUSING\npress BwMdlNameCopy\n", "clipboard \"HOUSING\""},
     {"BwMdlRename", "open pump.asm\nselect GASKET\npress BwMdlRename\ntype seal\n", "model GASKET.PRT renamed SEAL.PRT"},

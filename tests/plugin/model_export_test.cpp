@@ -1,6 +1,7 @@
 // Every model of an assembly written as IGES, SAT or STEP into a chosen folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "bwtest.h"
@@ -231,6 +232,33 @@ TEST_P(ModelExport, PartAndAssemblyOfOneNameKeepAFileEach) {
         EXPECT_EQ(dirs[0], dirs[1]);
         EXPECT_TRUE(r.starting("leak").empty()) << r.text();
     }
+}
+
+// φ12 and Φ12 are one file name to Windows, as bolt and BOLT are: the part
+// and the assembly keep a file each.
+TEST_P(ModelExport, NamesDifferingInGreekCaseKeepAFileEach) {
+    Host h(GetParam());
+    h.write("work/top.asm.1", Asm({"\xcf\x86" "12.prt", "\xce\xa6" "12.asm"}));
+    h.write("work/\xce\xa6" "12.asm.1", Asm({"p.prt"}));
+    h.write("work/\xcf\x86" "12.prt.1", "{}");
+    h.write("work/p.prt.1", "{}");
+    h.write("work/out/.keep", "");
+    Session r = h.play("click OK\nopen top.asm\npress BwExStp\nchoose out\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    std::vector<std::string> files;
+    for (auto& e : std::filesystem::directory_iterator(h.workdir + "/out"))
+        if (e.path().filename() != ".keep") files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), 4u) << r.text();
+    // One of the two is numbered, whichever the host lists first.
+    int numbered = 0;
+    for (const std::string& f : files) numbered += f.find("12(2).stp") != std::string::npos;
+    EXPECT_EQ(numbered, 1) << r.text();
+    auto boxes = r.starting("box ");
+    ASSERT_EQ(boxes.size(), 1u) << r.text();
+    EXPECT_EQ(boxes[0].rfind("box product \"\\tstp批量导出操作已完成\\n以下文件的名称已被占用，已另存为：\\n", 0), 0u)
+        << boxes[0];
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ModelExport, ::testing::ValuesIn(bwtest::deliverables()));

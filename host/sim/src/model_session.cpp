@@ -9,6 +9,7 @@
 
 #include "sim/host.h"
 #include "sim/model.h"
+#include "winsim.h"
 
 // A handle is a slot in one static table: slots are handed out in order and
 // never reused within a run, so handles order as models came into session
@@ -49,7 +50,8 @@ Windows& wins() {
 std::wstring key_of(const std::wstring& name, int type) {
     std::wstring k;
     k.reserve(name.size() + 4);
-    for (wchar_t c : name) k += (c >= L'A' && c <= L'Z') ? wchar_t(c - L'A' + L'a') : c;
+    // Names are one model when Windows takes them for one file name.
+    k += winsim::upper(name);
     k += L'\x01';
     k += std::to_wstring(type);
     return k;

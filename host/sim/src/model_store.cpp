@@ -294,8 +294,14 @@ void read_feature(const Json& j, const std::string& where, int model_type, Featu
 
 // ---- the directory of model files -----------------------------------------
 
-// "bolt.prt" (lower case) -> its entries.
+// "BOLT.PRT" (letter case folded as Windows folds file names) -> its entries.
 using DirIndex = std::unordered_map<std::string, ModelFileNames>;
+
+// The index key of a model file name: φ20.prt and Φ20.prt are one file to
+// Windows, as bolt.prt and BOLT.PRT are.
+std::string index_key(const std::string& name_and_extension) {
+    return utf8(winsim::upper(wide(name_and_extension)));
+}
 
 // Takes one name of the folder as it is now: a model file, another entry so
 // named, or gone.
@@ -304,7 +310,7 @@ void index_name(DirIndex& idx, const std::string& dir, const std::string& name) 
     std::string base, ext;
     int ver = 0;
     if (!split_file_name(name, &base, &ext, &ver) || !type_of_extension(ext)) return;
-    std::string key = lower(base + "." + ext);
+    std::string key = index_key(base + "." + ext);
     ModelFileNames& m = idx[key];
     for (auto* kind : {&m.files, &m.others}) {
         auto v = kind->find(ver);
@@ -361,7 +367,7 @@ struct Retrieval {
     // The file of a model in one folder: version -1 takes the highest.
     bool find(const std::string& dir, const std::string& key, int version, std::string* file) {
         const DirIndex& idx = index(dir);
-        auto it = idx.find(key);
+        auto it = idx.find(index_key(key));
         if (it == idx.end() || it->second.files.empty()) return false;
         const auto& files = it->second.files;
         // Of two names of one version (letter case), the last in byte order.
@@ -795,7 +801,7 @@ int retrieve(const std::wstring& input, int type, ProMdl* out) {
 
 const ModelFileNames* model_file_names(const std::string& dir, const std::wstring& name, int type) {
     const DirIndex& idx = indexed_dir(dir);
-    auto it = idx.find(file_key(name, type));
+    auto it = idx.find(index_key(file_key(name, type)));
     return it == idx.end() ? nullptr : &it->second;
 }
 
@@ -807,7 +813,7 @@ int write_model(Model* m) {
     std::string key = file_key(m->name, m->type);
     int next = m->version;
     const DirIndex& idx = indexed_dir(dir);
-    auto it = idx.find(key);
+    auto it = idx.find(index_key(key));
     if (it != idx.end() && !it->second.files.empty()) next = std::max(next, it->second.files.rbegin()->first);
     ++next;
     std::string file = key + "." + std::to_string(next);

@@ -4,7 +4,6 @@
 #include <ProFilesList.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -19,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "*" and "?" wildcards, letters without case.
+// "*" and "?" wildcards, letters without case as Windows folds file names.
 bool fits(const std::wstring& pattern, const std::wstring& name, size_t p = 0, size_t n = 0) {
     while (p < pattern.size()) {
         if (pattern[p] == L'*') {
@@ -28,7 +27,7 @@ bool fits(const std::wstring& pattern, const std::wstring& name, size_t p = 0, s
             return false;
         }
         if (n >= name.size()) return false;
-        if (pattern[p] != L'?' && std::towlower(pattern[p]) != std::towlower(name[n])) return false;
+        if (pattern[p] != L'?' && winsim::upper(pattern[p]) != winsim::upper(name[n])) return false;
         ++p, ++n;
     }
     return n == name.size();
@@ -81,7 +80,7 @@ ProError ProFilesList(const wchar_t* directory, const wchar_t* filter, ProFileLi
     std::sort(names.begin(), names.end());
     std::sort(subfolders.begin(), subfolders.end());
 
-    // Model key (name.ext, lower case) -> file with the highest version.
+    // Model key (name.ext, letter case folded) -> file with the highest version.
     std::map<std::string, std::pair<int, std::string>> newest;
     std::vector<std::string> listed;
     for (const std::string& name : names) {
@@ -96,7 +95,7 @@ ProError ProFilesList(const wchar_t* directory, const wchar_t* filter, ProFileLi
             listed.push_back(name);
             continue;
         }
-        std::string key = sim::lower(base + "." + ext);
+        std::string key = sim::utf8(winsim::upper(sim::wide(base + "." + ext)));
         auto found = newest.find(key);
         if (found == newest.end() || version > found->second.first) newest[key] = {version, name};
     }
