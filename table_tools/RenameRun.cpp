@@ -119,8 +119,8 @@ const std::vector<FolderEntry>* FolderEntriesOf(const CString& workdir, FolderEn
     return it == entries.by_name.end() ? NULL : &it->second;
 }
 
-// The host folds only ASCII letters in model file names; Windows folds every
-// letter that has a case pair.
+// The two spellings differ in nothing but the case of letters A-Z: the
+// spellings a model's own files take as the host writes them.
 BOOL SpelledAsTheHostSpells(const CString& a, const CString& b) {
     if (a.GetLength() != b.GetLength()) return FALSE;
     for (int i = 0; i < a.GetLength(); ++i) {
@@ -154,8 +154,9 @@ Trial TrialPart(const CString& workdir, const CString& name, FolderEntries& entr
     const std::vector<FolderEntry>* before = FolderEntriesOf(workdir, entries, name, L"prt");
     // A folder that cannot be read hides which files are the user's.
     if (!entries.readable) return Trial::kRefused;
-    // A file Windows takes for the name but the host does not (another
-    // letter than A-Z in another case): the host would write its own over it.
+    // A file Windows takes for the name in another case of a letter beyond
+    // A-Z is a file the user named: the name is taken, whatever the host
+    // would make of it.
     if (before)
         for (const FolderEntry& entry : *before)
             if (!SpelledAsTheHostSpells(VersionCut(entry.name), name + L".prt")) return Trial::kNameTaken;
