@@ -44,7 +44,8 @@ BOOL WorkingDirGet(ProPath directory);
 ProError CommandActionAdd(const char* name, uiCmdCmdActFn action, uiCmdPriority priority, uiCmdAccessFn access,
                           uiCmdCmdId* id);
 // True from a command action's start to its return, its dialogs, prompts,
-// choosers and picks included.
+// choosers and picks included: a command of this plug-in file, or of another
+// Brasswork file loaded in the same host.
 bool CommandRunning();
 
 // ---- availability -----------------------------------------------------
