@@ -105,15 +105,18 @@ void NameInputsSet() {
 }
 
 // Lists the working directory's drawings; false after a message when it
-// holds no drawing or no model.
+// holds no drawing or no model, or cannot be listed (told as a working
+// directory the host cannot hand over).
 bool WorkDirList(FileList& drawings) {
-    drawings.List(L"*.drw");
+    FileList models;
+    if (!drawings.List(L"*.drw") || !models.List(L"*.prt,*.asm")) {
+        AfxMessageBox(L"无法获取当前工作目录，操作已取消");
+        return false;
+    }
     if (drawings.count == 0) {
         AfxMessageBox(L"当前工作目录下无工程图");
         return false;
     }
-    FileList models;
-    models.List(L"*.prt,*.asm");
     if (models.count == 0) {
         AfxMessageBox(L"当前工作目录下无模型");
         return false;
@@ -894,6 +897,10 @@ void BwExportApplyAction(char*, char*, ProAppData) {
 
 BW_ACTION(BwExportAction) {
     (void)command, (void)value, (void)data;
+    // Asked for before its drawings: a working directory the host cannot
+    // hand over is not told as one without drawings.
+    ProPath work = {0};
+    if (!WorkingDirGet(work)) return 0;
     FileList drawings;
     if (!WorkDirList(drawings)) return 0;
     char dialog[] = "BwExport";

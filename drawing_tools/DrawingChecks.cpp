@@ -23,6 +23,9 @@ namespace {
 
 const wchar_t* const kNoViews = L"当前无视图";
 const wchar_t* const kNoDrawings = L"当前工作目录下无工程图";
+// The plain box of WorkingDirGet, for a working directory the host hands
+// over but cannot list.
+const wchar_t* const kNoWorkDir = L"无法获取当前工作目录，操作已取消";
 const wchar_t* const kScaleHeading = L"以下工程图中存在主视图比例与页面比例不符，请检查：";
 const wchar_t* const kViewsUnread = L"以下工程图的视图未能读取，未作检查";
 const wchar_t* const kScaleAllClear = L"当前工作目录中工程图已检查完毕，不存在主视图比例与页面比例不符情况。";
@@ -41,6 +44,8 @@ struct DrawingList {
     int count = 0;
 };
 
+// False, the lists freed, when they cannot be had; a folder the host cannot
+// list is told as a working directory it cannot hand over.
 bool DrawingListGet(DrawingList& list) {
     if (ProArrayAlloc(0, sizeof(ProPath), 1, reinterpret_cast<ProArray*>(&list.files)) != PRO_TK_NO_ERROR)
         return false;
@@ -49,8 +54,13 @@ bool DrawingListGet(DrawingList& list) {
         return false;
     }
     wchar_t filter[] = L"*.drw";
-    if (ProFilesList(NULL, filter, PRO_FILE_LIST_LATEST, &list.files, &list.folders) == PRO_TK_NO_ERROR)
-        ProArraySizeGet(list.files, &list.count);
+    if (ProFilesList(NULL, filter, PRO_FILE_LIST_LATEST, &list.files, &list.folders) != PRO_TK_NO_ERROR) {
+        ProArrayFree(reinterpret_cast<ProArray*>(&list.files));
+        ProArrayFree(reinterpret_cast<ProArray*>(&list.folders));
+        AfxMessageBox(kNoWorkDir);
+        return false;
+    }
+    ProArraySizeGet(list.files, &list.count);
     return true;
 }
 
@@ -162,6 +172,10 @@ bool DrawingFormatReplace(ProDrawing drawing, ProView* views, int view_count, Pr
 
 void BwFrmReplaceActAction(char* dialog, char* component, ProAppData data) {
     (void)dialog, (void)component, (void)data;
+    // The working directory is asked for before its drawings: one the host
+    // cannot hand over is not told as one without drawings.
+    ProPath work_dir = {0};
+    if (!WorkingDirGet(work_dir)) return;
     DrawingList list;
     if (!DrawingListGet(list)) return;
     if (list.count == 0) {
@@ -171,13 +185,6 @@ void BwFrmReplaceActAction(char* dialog, char* component, ProAppData data) {
     }
     ProPath format_dir;
     FormatDirGet(format_dir);
-    ProPath work_dir = {0};
-    // Without a format folder the new format is copied into the working
-    // folder: one that cannot be learned ends the command before it asks.
-    if (format_dir[0] == L'\0' && !WorkingDirGet(work_dir)) {
-        DrawingListFree(list);
-        return;
-    }
 
     ProPath chosen = {0};
     if (FileOpen(L"请选择需要替换的新图框", L"*.frm", format_dir, chosen) != PRO_TK_NO_ERROR) {
@@ -269,6 +276,8 @@ BW_ACTION(SameScaleAction) {
 
 BW_ACTION(BwDrwScaleCheckAction) {
     (void)command, (void)value, (void)data;
+    ProPath work_dir = {0};
+    if (!WorkingDirGet(work_dir)) return 0;
     DrawingList list;
     if (!DrawingListGet(list)) return 0;
     if (list.count == 0) {

@@ -1,5 +1,6 @@
 // Plug-in start-up: the host's version, the first-use notice, the menu with
 // its commands, the last-directory timer and the selection popup extension.
+#include <cwchar>
 #include <unordered_map>
 
 #include "Brasswork.h"
@@ -79,9 +80,45 @@ const CommandRow kCommands[] = {
 std::unordered_map<uiCmdCmdId, uiCmdCmdActFn> CommandActions;
 int CommandDepth = 0;
 
+// The commands under way in every Brasswork file the host has loaded. With
+// both deliverables registered, the menu commands run through the actions of
+// the one registered first, so the other learns of them only through the
+// process: a count in an environment variable named after the process (a
+// program started meanwhile inherits it under its parent's id, which it
+// never asks for).
+CString SharedCommandsName() {
+    CString name;
+    name.Format(L"BRASSWORK_COMMANDS_%lu", static_cast<unsigned long>(GetCurrentProcessId()));
+    return name;
+}
+
+int SharedCommandsGet() {
+    wchar_t text[16] = {0};
+    DWORD length = GetEnvironmentVariableW(SharedCommandsName(), text, 16);
+    if (length == 0 || length >= 16) return 0;
+    long count = wcstol(text, NULL, 10);
+    return count > 0 && count < 1000000 ? static_cast<int>(count) : 0;
+}
+
+void SharedCommandsSet(int count) {
+    if (count <= 0) {
+        SetEnvironmentVariableW(SharedCommandsName(), NULL);
+        return;
+    }
+    CString text;
+    text.Format(L"%d", count);
+    SetEnvironmentVariableW(SharedCommandsName(), text);
+}
+
 struct CommandUnderWay {
-    CommandUnderWay() { ++CommandDepth; }
-    ~CommandUnderWay() { --CommandDepth; }
+    CommandUnderWay() {
+        ++CommandDepth;
+        SharedCommandsSet(SharedCommandsGet() + 1);
+    }
+    ~CommandUnderWay() {
+        SharedCommandsSet(SharedCommandsGet() - 1);
+        --CommandDepth;
+    }
     CommandUnderWay(const CommandUnderWay&) = delete;
     CommandUnderWay& operator=(const CommandUnderWay&) = delete;
 };
@@ -128,7 +165,7 @@ ProError CommandActionAdd(const char* name, uiCmdCmdActFn action, uiCmdPriority 
     return status;
 }
 
-bool CommandRunning() { return CommandDepth > 0; }
+bool CommandRunning() { return CommandDepth > 0 || SharedCommandsGet() > 0; }
 
 void OkButtonAction(char* dialog, char* /*component*/, ProAppData /*appdata*/) { ProUIDialogExit(dialog, 1); }
 

@@ -24,20 +24,21 @@ BOOL WorkingDirGet(ProPath directory) {
     return FALSE;
 }
 
-void CALLBACK LastDirTimerProc(HWND /*window*/, UINT /*message*/, UINT_PTR timer_id, DWORD /*time*/) {
-    // The tick comes while a command's dialog, prompt or chooser is open too;
-    // the command works on the directory it started in, so the restore waits
-    // for the first tick after it has returned.
-    if (CommandRunning()) return;
-    // The system chose the identifier; stop that one so this runs once.
-    KillTimer(NULL, timer_id);
+namespace {
 
-    if (!LastDirKept()) return;
+// What the first tick found: the directory to bring back, if any. A tick
+// that waits for a command keeps it; a setting changed afterwards counts at
+// the next start-up.
+bool FirstTickDone = false;
+bool RestoreDue = false;
+std::vector<wchar_t> KeptDir;
 
+// The directory kept in Brasswork.ini; false when there is none to be had.
+bool KeptDirRead(std::vector<wchar_t>& directory) {
     // Only read, and shared: a read-only file, or one another program holds,
     // is still restored.
     CFile file;
-    if (!file.Open(ConfigFilePath(L"Brasswork.ini"), CFile::modeRead | CFile::shareDenyNone)) return;
+    if (!file.Open(ConfigFilePath(L"Brasswork.ini"), CFile::modeRead | CFile::shareDenyNone)) return false;
     std::vector<char> bytes;
     try {
         bytes.resize(static_cast<size_t>(file.GetLength()) + 1, 0);
@@ -45,18 +46,40 @@ void CALLBACK LastDirTimerProc(HWND /*window*/, UINT /*message*/, UINT_PTR timer
         bytes[length] = 0;
     } catch (CFileException* e) {
         e->Delete();
-        return;
+        return false;
     }
     file.Close();
 
     int count = MultiByteToWideChar(kLastDirCodePage, 0, bytes.data(), -1, NULL, 0);
-    if (count <= 0) return;
-    std::vector<wchar_t> directory(count, 0);
+    if (count <= 0) return false;
+    directory.assign(count, 0);
     MultiByteToWideChar(kLastDirCodePage, 0, bytes.data(), -1, directory.data(), count);
-    ProDirectoryChange(directory.data());
+    return true;
+}
+
+}  // namespace
+
+void CALLBACK LastDirTimerProc(HWND /*window*/, UINT /*message*/, UINT_PTR timer_id, DWORD /*time*/) {
+    if (!FirstTickDone) {
+        FirstTickDone = true;
+        RestoreDue = LastDirKept() && KeptDirRead(KeptDir);
+    }
+    // The tick comes while a command's dialog, prompt or chooser is open too,
+    // the command possibly one of another Brasswork file in this host: the
+    // command works on the directory it started in, so the restore waits for
+    // the first tick after it has returned.
+    if (RestoreDue && CommandRunning()) return;
+    // The system chose the identifier; stop that one so this runs once.
+    KillTimer(NULL, timer_id);
+    if (!RestoreDue) return;
+    RestoreDue = false;
+    ProDirectoryChange(KeptDir.data());
 }
 
 extern "C" void user_terminate(void) {
+    // A restore still waiting for a command: the session never came to the
+    // kept directory, which stays kept for the next start.
+    if (RestoreDue) return;
     ProPath directory = {0};
     // A directory the host cannot hand over is not written: the one kept
     // from before stays rather than an empty one.

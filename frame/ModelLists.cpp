@@ -68,8 +68,9 @@ bool FileList::List(const wchar_t* pattern) {
     if (ProArrayAlloc(0, sizeof(ProPath), 1, reinterpret_cast<ProArray*>(&folders)) != PRO_TK_NO_ERROR) return false;
     wchar_t filter[32] = {0};
     wcsncpy(filter, pattern, 31);
-    if (ProFilesList(NULL, filter, PRO_FILE_LIST_LATEST, &files, &folders) == PRO_TK_NO_ERROR)
-        ProArraySizeGet(files, &count);
+    // A folder the host cannot list is not an empty one.
+    if (ProFilesList(NULL, filter, PRO_FILE_LIST_LATEST, &files, &folders) != PRO_TK_NO_ERROR) return false;
+    ProArraySizeGet(files, &count);
     return true;
 }
 

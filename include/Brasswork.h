@@ -44,7 +44,8 @@ BOOL WorkingDirGet(ProPath directory);
 ProError CommandActionAdd(const char* name, uiCmdCmdActFn action, uiCmdPriority priority, uiCmdAccessFn access,
                           uiCmdCmdId* id);
 // True from a command action's start to its return, its dialogs, prompts,
-// choosers and picks included.
+// choosers and picks included: a command of this plug-in file, or of another
+// Brasswork file loaded in the same host.
 bool CommandRunning();
 
 // ---- availability -----------------------------------------------------
@@ -116,8 +117,9 @@ struct FileList {
     FileList(const FileList&) = delete;
     FileList& operator=(const FileList&) = delete;
     ~FileList();
-    // False when the lists cannot be had; a host that lists nothing leaves
-    // the count at 0.
+    // False when the lists cannot be had, also when the host cannot list
+    // the working directory (the count stays 0); a folder without a match
+    // answers true with the count at 0.
     bool List(const wchar_t* pattern);
 };
 // A model or file name as Windows and the host compare names, letter case

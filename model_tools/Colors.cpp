@@ -46,8 +46,9 @@ double PaletteComponent(const CString& piece) {
 }
 
 // "R.G.B" from the palette section of a random index. Red before the first
-// point, green between the first and the second, blue after the last: a
-// value with fewer points still gives three parts.
+// point, green between the first and the second, blue all that follows the
+// second ("1.2.3.4" is blue 3.4): a value with fewer points still gives
+// three parts, blue after its only point or, without one, the whole value.
 Colour PaletteColour(const CString& palette) {
     int index = rand() % kPaletteSize;
     CString section;
@@ -58,7 +59,7 @@ Colour PaletteColour(const CString& palette) {
     Colour colour;
     colour.red = PaletteComponent(value.Left(first));
     colour.green = PaletteComponent(value.Mid(first + 1, second - first - 1));
-    colour.blue = PaletteComponent(value.Mid(value.ReverseFind(L'.') + 1));
+    colour.blue = PaletteComponent(value.Mid((second >= 0 ? second : first) + 1));
     return colour;
 }
 

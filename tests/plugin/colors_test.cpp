@@ -126,6 +126,8 @@ TEST_P(Colors, BatchColorReadsThePaletteValueByItsPoints) {
         {"", "0.000 0.000 0.000"},         {"x.y.z", "0.000 0.000 0.000"}, {nullptr, "0.000 0.000 0.000"},
         // Values typed beyond 0-255 are taken at the nearer end.
         {"300.128.0", "1.000 0.502 0.000"}, {"-5.1e9.inf", "0.000 1.000 1.000"}, {"nan.256.-0", "0.000 1.000 0.000"},
+        // Blue is all that follows the second point, whatever follows it.
+        {"128.64.255.", "0.502 0.251 1.000"}, {"1.2.3.4", "0.004 0.008 0.013"}, {"1.2..9", "0.004 0.008 0.004"},
     };
     for (const Case& c : cases) {
         Host h(GetParam());

@@ -3,6 +3,7 @@
 
 #include <clocale>
 #include <filesystem>
+#include <memory>
 
 #include "bwtest.h"
 #include "winsim.h"
@@ -238,7 +239,119 @@ TEST_P(LastDir, RestoreWaitsForTheBackupsChooser) {
     EXPECT_TRUE(r.starting("leak").empty()) << r.text();
 }
 
+// The setting counts as the first tick reads it: a change saved after it
+// waits for the next start-up, also while that tick waits for the settings
+// dialog to close.
+TEST_P(LastDir, TheSettingIsReadAtTheFirstTick) {
+    struct Case {
+        const char* at_start;
+        const char* saved_after_the_tick;
+        const char* workdir;  // after the dialog and two more ticks
+    };
+    const Case cases[] = {{"0", "1", "work"}, {"1", "0", "work/later"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at_start);
+        Host h(GetParam());
+        LaterSaved(h);
+        SetLastDir(h, c.at_start);
+        Session r = h.play(std::string("click OK\npress BwConfig\nwait 2500\nradio SetLastDir ") +
+                           c.saved_after_the_tick + "\nclick save\nclose\nshow workdir\nwait 4000\nshow workdir\n"
+                           "press BwOpenDir\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_EQ(r.starting("workdir "), (std::vector<std::string>{"workdir " + sim::q(WindowsDir(h, "work")),
+                                                                    "workdir " + sim::q(WindowsDir(h, c.workdir))}))
+            << r.text();
+        ASSERT_EQ(r.starting("shell ").size(), 1u) << r.text();
+        EXPECT_NE(r.starting("shell ")[0].find(sim::q(WindowsDir(h, c.workdir))), std::string::npos) << r.text();
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, LastDir, ::testing::ValuesIn(bwtest::deliverables()));
+
+// Both deliverables in one host of the newer release, in either order. The
+// menu commands run through the actions of the one registered first; the
+// one registered second keeps W\later and restores it.
+class LastDirBoth : public ::testing::TestWithParam<std::tuple<std::string, std::string>> {
+protected:
+    void SetUp() override {
+        auto [first, second] = GetParam();
+        h = std::make_unique<Host>(first);
+        h->options.toolkit_level = 509;
+        h->add_plugin(second, "second");
+        // Both notices once; then the counter as after the third start.
+        Session seed = h->play("click OK\nclick OK\n");
+        ASSERT_EQ(seed.starting("application Brasswork started").size(), 2u) << seed.text();
+        std::string reg = h->read("profile/registry.json");
+        ASSERT_NE(reg.find("\"502\""), std::string::npos) << reg;
+        h->write("profile/registry.json", reg.replace(reg.find("\"502\""), 5, "\"503\""));
+        std::filesystem::create_directories(h->root + "/work/later");
+        h->write("second/BWconfig/Brasswork.ini", winsim::to_codepage(sim::wide(WindowsDir(*h, "work/later")), 936));
+        h->write("second/BWconfig/BwConfig.ini", "[SetLastDir]\r\nvalue=1\r\n");
+    }
+
+    std::unique_ptr<Host> h;
+};
+
+// The export that began before the tick exports what its list shows, from
+// the working folder; the second deliverable's restore comes after it.
+TEST_P(LastDirBoth, RestoreWaitsForTheOtherDeliverablesBatchExport) {
+    for (const std::string folder : {"work/", "work/later/"}) {
+        h->write(folder + "pin.prt.1", "{}");
+        h->write(folder + "pin.drw.1", std::string("{\"sheets\":[{\"size\":\"") + (folder == "work/" ? "A4" : "A0") +
+                                           "\"}],\"models\":[\"PIN.PRT\"]}");
+    }
+    Session r = h->play("press BwExport\nrows drw_list 1\ncheck DWGCheck on\nwait 2500\nshow workdir\n"
+                        "click ApplyBt\nclose\nshow workdir\nwait 2000\nshow workdir\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    ASSERT_EQ(r.starting("application Brasswork started").size(), 2u) << r.text();
+    EXPECT_EQ(r.containing("(DWG of PIN.DRW)"),
+              std::vector<std::string>{"file written " + WindowsDir(*h, "work") + "DWG\\pin.dwg (DWG of PIN.DRW)"})
+        << r.text();
+    EXPECT_FALSE(h->exists("work/later/DWG")) << r.text();
+    EXPECT_EQ(r.starting("box product \"\\t工程图批量导出已完成").size(), 1u) << r.text();
+    EXPECT_EQ(r.starting("workdir "),
+              (std::vector<std::string>{"workdir " + sim::q(WindowsDir(*h, "work")),
+                                        "workdir " + sim::q(WindowsDir(*h, "work")),
+                                        "workdir " + sim::q(WindowsDir(*h, "work/later"))}))
+        << r.text();
+    EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+}
+
+// The backup's chooser open over the tick: the backup ends in the folder it
+// began in, and the kept folder is not lost, whether the host exits at once
+// (the restore still waiting: the kept folder stays kept) or after the
+// restore (the folder the session ended in).
+TEST_P(LastDirBoth, RestoreWaitsForTheOtherDeliverablesBackupUpToTheExit) {
+    h->write("work/a.asm.1", "{\"features\":[{\"id\":10,\"type\":\"component\",\"model\":\"p.prt\"}]}");
+    h->write("work/p.prt.1", "{}");
+    const std::string kept = winsim::to_codepage(sim::wide(WindowsDir(*h, "work/later")), 936);
+    for (bool tick_after : {false, true}) {
+        SCOPED_TRACE(tick_after ? "a tick before the exit" : "exit right after the backup");
+        std::filesystem::remove_all(h->root + "/bak");
+        std::filesystem::create_directories(h->root + "/bak");
+        h->write("second/BWconfig/Brasswork.ini", kept);
+        Session r = h->play(std::string("open a.asm\npress BwBackup\nwait 2500\nshow workdir\nchoose ../bak\n"
+                                        "show workdir\n") +
+                            (tick_after ? "wait 2000\nshow workdir\n" : "") + "exit\n");
+        ASSERT_EQ(r.status, 0) << r.text();
+        EXPECT_TRUE(h->exists("bak/a.asm.1")) << r.text();
+        EXPECT_TRUE(h->exists("bak/p.prt.1")) << r.text();
+        std::vector<std::string> shown = {"workdir " + sim::q(WindowsDir(*h, "work")),
+                                          "workdir " + sim::q(WindowsDir(*h, "work"))};
+        if (tick_after) shown.push_back("workdir " + sim::q(WindowsDir(*h, "work/later")));
+        EXPECT_EQ(r.starting("workdir "), shown) << r.text();
+        EXPECT_EQ(r.starting("box product \"\\t图纸备份操作已完成").size(), 1u) << r.text();
+        EXPECT_EQ(h->read("second/BWconfig/Brasswork.ini"), kept);
+        EXPECT_EQ(h->read("plugin/BWconfig/Brasswork.ini"),
+                  winsim::to_codepage(sim::wide(WindowsDir(*h, tick_after ? "work/later" : "work")), 936));
+        EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, LastDirBoth,
+                         ::testing::Values(std::make_tuple(std::string("5.0C9"), std::string("5.0C3")),
+                                           std::make_tuple(std::string("5.0C3"), std::string("5.0C9"))));
 INSTANTIATE_TEST_SUITE_P(
     Builds, LastDirNoRestore,
     ::testing::Combine(::testing::ValuesIn(bwtest::deliverables()),

@@ -63,15 +63,13 @@ class LongWorkdir : public ::testing::TestWithParam<std::string> {};
 
 // 262 characters: every command that needs the directory says so before it
 // asks anything, and ends: no chooser, no file, no shell request, and the
-// working directory as it was. The host lists no file of such a directory,
-// so the tools that start from its drawings meet a host that answers -6 in
-// a directory of its own length.
+// working directory as it was. The tools that start from its drawings ask
+// for the directory before they list it.
 TEST_P(LongWorkdir, CommandsThatNeedItEndBeforeTheyAsk) {
     struct Case {
         const char* command;
         const char* before;  // trail lines before the working directory is shown
         const char* trail;   // from the press on
-        bool refused = false;  // the host refuses it in an ordinary directory
     };
     const Case cases[] = {
         {"BwExStp", "open a.asm\n", "press BwExStp\n"},
@@ -82,15 +80,14 @@ TEST_P(LongWorkdir, CommandsThatNeedItEndBeforeTheyAsk) {
         {"SetMat", "open p.prt\n", "press SetMat\n"},
         {"NewDraw", "open p.prt\n", "press NewDraw\n"},
         {"TweViews", "open p.prt\n", "press TweViews\nclick ApplyBt\nclose\n"},
-        {"BwExport", "", "fail ProDirectoryCurrentGet -6\npress BwExport\nrows drw_list 1\ncheck DWGCheck on\n"
-                         "check PDFCheck on\nclick ApplyBt\nclose\nfail ProDirectoryCurrentGet off\n", true},
-        {"BwFrmReplace", "", "fail ProDirectoryCurrentGet -6\npress BwFrmReplace\nclick BwFrmReplaceAct\nclose\n"
-                             "fail ProDirectoryCurrentGet off\n", true},
+        {"BwExport", "", "press BwExport\n"},
+        {"BwFrmReplace", "", "press BwFrmReplace\nclick BwFrmReplaceAct\nclose\n"},
+        {"BwDrwScaleCheck", "", "press BwDrwScaleCheck\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         Host h(GetParam());
-        std::string rel = c.refused ? "work" : DeepWorkdir(h, 262);
+        std::string rel = DeepWorkdir(h, 262);
         Models(h, rel);
         std::vector<std::string> files = Files(h.root + "/" + rel);
         Session r = h.play(std::string("click OK\n") + c.before + "show workdir\n" + c.trail + "show workdir\n");
@@ -140,6 +137,47 @@ TEST_P(LongWorkdir, ADirectoryThatJustFitsWorks) {
             << r.text();
         SameWorkdir(r);
         EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+    }
+}
+
+// The commands that start from the working directory's drawings, in a
+// directory holding P1.DRW and its part: where the host cannot hand the
+// directory over (260 characters), and where it hands it over but cannot
+// list it (the drawing's path longer than the host's paths), the command
+// ends with the refusal, never with "no drawings"; at the longest length
+// whose listing fits, each works as anywhere else.
+TEST_P(LongWorkdir, DrawingListCommandsTellADirectoryTheHostCannotList) {
+    const size_t kLongestListed = 251;  // + "\p1.drw.1": 260 characters
+    struct Command {
+        const char* name;
+        const char* trail;
+        const char* works;  // a transcript line that starts so when it works
+    };
+    const Command commands[] = {
+        {"BwDrwScaleCheck", "press BwDrwScaleCheck\n", "box product \"当前工作目录中工程图已检查完毕"},
+        // The chooser and the dialogs are closed by the trail's end.
+        {"BwFrmReplace", "press BwFrmReplace\nclick BwFrmReplaceAct\n", "chooser open"},
+        {"BwExport", "press BwExport\n", "dialog BwExport opened"},
+    };
+    for (size_t length : {size_t{260}, kLongestListed + 1, kLongestListed}) {
+        for (const Command& c : commands) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(length));
+            Host h(GetParam());
+            std::string rel = DeepWorkdir(h, length);
+            h.write(rel + "/p1.drw.1", "{\"sheets\":[{\"size\":\"A3\"}],\"models\":[\"P1.PRT\"]}");
+            h.write(rel + "/p1.prt.1", "{}");
+            Session r = h.play(std::string("click OK\n") + c.trail);
+            ASSERT_EQ(r.status, 0) << r.text();
+            if (length == kLongestListed) {
+                EXPECT_TRUE(r.starting("box plain").empty()) << r.text();
+                EXPECT_FALSE(r.starting(c.works).empty()) << r.text();
+            } else {
+                EXPECT_EQ(r.starting("box "), std::vector<std::string>{kCancelled}) << r.text();
+                EXPECT_TRUE(r.starting("chooser").empty()) << r.text();
+                EXPECT_TRUE(r.starting("dialog BwExport").empty()) << r.text();
+            }
+            EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+        }
     }
 }
 

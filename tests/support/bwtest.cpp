@@ -70,6 +70,19 @@ std::string CommandOutput(const std::string& command, int* status) {
     return out;
 }
 
+namespace {
+// The installed plug-in folder of the deliverable, with the settings as
+// shipped: the build's folder may hold those of an earlier run.
+void PluginFolderCopy(const std::string& deliverable, const std::string& folder) {
+    fs::copy(std::string(BW_BUILD_DIR) + "/plugins/Brasswork" + deliverable, folder, fs::copy_options::recursive);
+    fs::remove_all(folder + "/BWconfig");
+    fs::copy(std::string(BW_BUILD_DIR) + "/shipped/plugin_files/BWconfig", folder + "/BWconfig",
+             fs::copy_options::recursive);
+    fs::remove_all(folder + "/text");
+    fs::copy(std::string(BW_BUILD_DIR) + "/shipped/text", folder + "/text", fs::copy_options::recursive);
+}
+}  // namespace
+
 Host::Host(const std::string& d) : deliverable(d) {
     std::string tmpl = (fs::temp_directory_path() / "bwtest-XXXXXX").string();
     char* made = mkdtemp(tmpl.data());
@@ -78,13 +91,7 @@ Host::Host(const std::string& d) : deliverable(d) {
     plugin_dir = root + "/plugin";
     workdir = root + "/work";
     profile = root + "/profile";
-    fs::copy(std::string(BW_BUILD_DIR) + "/plugins/Brasswork" + d, plugin_dir, fs::copy_options::recursive);
-    // Settings as shipped: the build's folder may hold those of an earlier run.
-    fs::remove_all(plugin_dir + "/BWconfig");
-    fs::copy(std::string(BW_BUILD_DIR) + "/shipped/plugin_files/BWconfig", plugin_dir + "/BWconfig",
-             fs::copy_options::recursive);
-    fs::remove_all(plugin_dir + "/text");
-    fs::copy(std::string(BW_BUILD_DIR) + "/shipped/text", plugin_dir + "/text", fs::copy_options::recursive);
+    PluginFolderCopy(d, plugin_dir);
     fs::create_directories(workdir);
     fs::create_directories(profile);
     options.registrations = {plugin_dir + "/protk.dat"};
@@ -93,6 +100,13 @@ Host::Host(const std::string& d) : deliverable(d) {
     // Each deliverable meets the host of its own release: the older one has
     // none of the newer toolkit functions.
     if (d == "5.0C3") options.toolkit_level = 503;
+}
+
+std::string Host::add_plugin(const std::string& d, const std::string& folder) {
+    std::string dir = root + "/" + folder;
+    PluginFolderCopy(d, dir);
+    options.registrations.push_back(dir + "/protk.dat");
+    return dir;
 }
 
 Host::~Host() {

@@ -39,6 +39,11 @@ public:
     std::string deliverable;
     sim::HostOptions options;  // filled for this host (5.0C3: an older host); tests may change it
 
+    // Registers a copy of another installed plug-in folder (with the settings
+    // as shipped) after those registered so far, under root/folder; answers
+    // its full path.
+    std::string add_plugin(const std::string& deliverable, const std::string& folder);
+
     // Paths relative to root.
     void write(const std::string& rel, const std::string& bytes) const;
     std::string read(const std::string& rel) const;

@@ -49,7 +49,6 @@ std::vector<std::wstring> patterns_of(const std::wstring& filter) {
 }
 
 bool append(ProPath** list, const std::wstring& text) {
-    if (text.size() > PRO_PATH_SIZE - 1) return true;  // a path the host cannot hand over is left out
     ProPath entry = {0};
     std::copy(text.begin(), text.end(), entry);
     return ProArrayObjectAdd(reinterpret_cast<ProArray*>(list), PRO_VALUE_UNUSED, 1, entry) == PRO_TK_NO_ERROR;
@@ -105,6 +104,13 @@ ProError ProFilesList(const wchar_t* directory, const wchar_t* filter, ProFileLi
     });
 
     std::wstring prefix = winsim::to_windows(folder, true);
+    // A folder whose lists cannot be handed over whole (a path longer than a
+    // ProPath holds) is not listed: the caller learns it, rather than
+    // meeting a folder that seems to hold less than it does.
+    auto fits_path = [&](const std::string& name) { return prefix.size() + sim::wide(name).size() < PRO_PATH_SIZE; };
+    if (!std::all_of(listed.begin(), listed.end(), fits_path) ||
+        !std::all_of(subfolders.begin(), subfolders.end(), fits_path))
+        return PRO_TK_LINE_TOO_LONG;
     for (const std::string& name : listed)
         if (!append(p_files, prefix + sim::wide(name))) return PRO_TK_GENERAL_ERROR;
     for (const std::string& name : subfolders)

@@ -209,6 +209,11 @@ typedef DWORD LCID;
 WINBASEAPI int LCMapStringW(LCID locale, DWORD flags, LPCWSTR source, int source_size, LPWSTR dest,
                             int dest_size);
 
+/* The process: its id and environment variables */
+WINBASEAPI DWORD GetCurrentProcessId(void);
+WINBASEAPI DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size);
+WINBASEAPI BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value);
+
 /* Timers */
 WINBASEAPI UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);
 WINBASEAPI BOOL KillTimer(HWND window, UINT_PTR id);
