@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         auto eq = f.find('=');
         int status = 0;
         if (eq == std::string::npos || eq == 0 || !sim::parse_injected_status(f.substr(eq + 1), &status))
-            return usage_error("--fail takes FUNCTION=STATUS (a whole number of 32 bits), not '" + f + "'");
+            return usage_error("--fail takes FUNCTION=STATUS, not '" + f + "'");
         options.failures.emplace_back(f.substr(0, eq), status);
     }
     if (options.registrations.empty())

@@ -231,12 +231,26 @@ std::set<std::string>& injectables() {
     static std::set<std::string> names;
     return names;
 }
+
+std::set<std::string>& toolkit_injectables() {
+    static std::set<std::string> names;
+    return names;
+}
 }  // namespace
 
 const char* add_injectable(const char* function) {
     injectables().insert(function);
     return function;
 }
+
+const char* add_toolkit_injectable(const char* function) {
+    toolkit_injectables().insert(function);
+    return add_injectable(function);
+}
+
+bool answers_done(const std::string& function) { return toolkit_injectables().count(function) != 0; }
+
+void inject_done(const std::string& function) { core().injections[function] = 0; }
 
 bool injectable(const std::string& function) { return injectables().count(function) != 0; }
 

@@ -69,6 +69,13 @@ struct InjectableName {
 template <InjectableName Name>
 inline const char* const injectable_name = add_injectable(Name.text);
 #define SIM_INJECTABLE(name) (::sim::injectable_name<name>)
+// A toolkit function (SIM_INJECT) can also be made to answer 0 without doing
+// its work ("fail F done"): a host that says it did what it did not.
+void inject_done(const std::string& function);
+bool answers_done(const std::string& function);  // a toolkit function: it can
+const char* add_toolkit_injectable(const char* function);
+template <InjectableName Name>
+inline const char* const toolkit_injectable_name = add_toolkit_injectable(Name.text);
 
 // ---- user input ------------------------------------------------------
 // The user's answers come from one queue (the trail). A waiting host call
@@ -164,9 +171,9 @@ int current_mode();
 }  // namespace sim
 
 // Toolkit adapters start with this: an injected status answers at once.
-#define SIM_INJECT(name)                                            \
-    do {                                                            \
-        int sim_injected_status_;                                   \
-        if (sim::injected(SIM_INJECTABLE(name), &sim_injected_status_)) \
-            return (ProError)sim_injected_status_;                  \
+#define SIM_INJECT(name)                                                             \
+    do {                                                                             \
+        int sim_injected_status_;                                                    \
+        if (sim::injected(::sim::toolkit_injectable_name<name>, &sim_injected_status_)) \
+            return (ProError)sim_injected_status_;                                   \
     } while (0)
