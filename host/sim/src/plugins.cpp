@@ -33,6 +33,12 @@ Plugin* g_calling = nullptr;
 std::string resolve(const std::string& base_dir, const std::string& value) {
     if (value.size() >= 2 && value[1] == ':') return winsim::to_linux(wide(value));
     if (!value.empty() && value[0] == '/') return value;
+    // A relative Windows path (..\plugin\X.dll) is read as Windows reads
+    // it, from the registration's folder, so the file loads whatever the form.
+    if (value.find('\\') != std::string::npos) {
+        std::string linux_path = winsim::to_linux(winsim::to_windows(base_dir, true) + wide(value));
+        if (!linux_path.empty()) return linux_path;
+    }
     return (std::filesystem::path(base_dir) / value).lexically_normal().string();
 }
 

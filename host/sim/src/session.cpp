@@ -160,12 +160,18 @@ static sim::VerbRegistrar option_verb("option", [](const std::vector<std::string
 });
 
 // Test aid: make a named toolkit or Windows function answer a status ("off"
-// or 0 clears it). A name no check knows is refused: a typo injects nothing.
+// or 0 clears it; "done": a toolkit function answers 0 without doing its
+// work). A name no check knows is refused: a typo injects nothing.
 static sim::VerbRegistrar fail_verb("fail", [](const std::vector<std::string>& a) {
-    if (a.size() != 2) trail_error("fail takes a function name and a status or 'off'");
+    if (a.size() != 2) trail_error("fail takes a function name and a status, 'off' or 'done'");
     if (!injectable(a[0])) trail_error("fail: the host has no function " + a[0] + " to make fail");
     if (a[1] == "off") {
         clear_injection(a[0]);
+        return;
+    }
+    if (a[1] == "done") {
+        if (!answers_done(a[0])) trail_error("fail: " + a[0] + " is no toolkit function: it cannot answer done");
+        inject_done(a[0]);
         return;
     }
     int status = 0;
@@ -174,7 +180,7 @@ static sim::VerbRegistrar fail_verb("fail", [](const std::vector<std::string>& a
 });
 
 static sim::ShowRegistrar show_workdir("workdir", [](const std::vector<std::string>&) {
-    say("workdir " + q(winsim::to_windows(workdir()) + L"\\"));
+    say("workdir " + q(winsim::to_windows(workdir(), true)));
 });
 
 static std::string resolve_trail_path(const std::string& p) {
@@ -202,9 +208,11 @@ static sim::ShowRegistrar show_files("files", [](const std::vector<std::string>&
 
 static sim::ShowRegistrar show_file("file", [](const std::vector<std::string>& a) {
     if (a.size() != 1) trail_error("show file takes one file");
-    std::ifstream in(resolve_trail_path(a[0]), std::ios::binary);
-    if (!in) {
-        say("file " + q(a[0]) + ": missing");
+    std::string path = resolve_trail_path(a[0]);
+    std::error_code ec;
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path, ec)) {  // a folder is no file
+        say("file " + q(a[0]) + " missing");
         return;
     }
     std::ostringstream s;
