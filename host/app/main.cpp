@@ -20,16 +20,26 @@ std::string self_dir() {
     if (n <= 0) return ".";
     return std::filesystem::path(std::string(buf, n)).parent_path().string();
 }
+// Every report is one line: a control character in it (from a word given on
+// the command line or in the trail) is written with the transcript's escapes.
+void report(const std::string& text) {
+    std::cerr << sim::esc(text) << '\n';
+}
+int usage_error(const std::string& text) {
+    report("bwhost: " + text);
+    return 2;
+}
+
 // The resource is read as ProUIDialogCreate reads it, so a picture exists
 // only of a dialog the host would open.
 int draw_picture(const std::string& res, const std::string& png) {
     if (!sim::dialog_pictures_available()) {
-        std::cerr << "bwhost: dialog pictures are not available: this host was built without cairo and pango\n";
+        report("bwhost: dialog pictures are not available: this host was built without cairo and pango");
         return 3;
     }
     std::ifstream in(res, std::ios::binary);
     if (!in) {
-        std::cerr << res << ": cannot read the resource\n";
+        report(res + ": cannot read the resource");
         return 2;
     }
     std::ostringstream text;
@@ -38,13 +48,12 @@ int draw_picture(const std::string& res, const std::string& png) {
     try {
         dialog = sim::read_dialog_resource(text.str());
     } catch (const sim::ResourceError& e) {
-        std::cerr << res << ": " << e.what() << '\n';
+        report(res + ": " + e.what());
         return 2;
     }
     std::string error = sim::draw_dialog_picture(dialog, png);
     if (!error.empty()) {
-        std::cerr << "bwhost: " << error << '\n';
-        return 2;
+        return usage_error(error);
     }
     return 0;
 }
@@ -76,22 +85,26 @@ int main(int argc, char** argv) {
     app.add_option("--picture", picture, "RES OUT.png: draw the dialog of a resource file as an image, then stop")
         ->expected(2);
     app.add_option("trail", trail_path, "trail file, or - for standard input");
-    CLI11_PARSE(app, argc, argv);
-    if (!picture.empty()) return draw_picture(picture[0], picture[1]);
-    if (trail_path.empty()) {
-        std::cerr << "bwhost: a trail file is required (or --picture RES OUT.png)\n";
-        return 2;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help goes out as it is; an error's lines are escaped.
+        std::ostringstream out, err;
+        int status = app.exit(e, out, err);
+        std::cout << out.str();
+        std::istringstream lines(err.str());
+        for (std::string line; std::getline(lines, line);) report(line);
+        return status;
     }
+    if (!picture.empty()) return draw_picture(picture[0], picture[1]);
+    if (trail_path.empty()) return usage_error("a trail file is required (or --picture RES OUT.png)");
 
     for (auto& f : failures) {
         auto eq = f.find('=');
-        char* end = nullptr;
-        long v = eq == std::string::npos ? 0 : std::strtol(f.c_str() + eq + 1, &end, 10);
-        if (eq == std::string::npos || eq == 0 || !end || *end || eq + 1 == f.size()) {
-            std::cerr << "bwhost: --fail takes FUNCTION=STATUS, not '" << f << "'\n";
-            return 2;
-        }
-        options.failures.emplace_back(f.substr(0, eq), static_cast<int>(v));
+        int status = 0;
+        if (eq == std::string::npos || eq == 0 || !sim::parse_injected_status(f.substr(eq + 1), &status))
+            return usage_error("--fail takes FUNCTION=STATUS, not '" + f + "'");
+        options.failures.emplace_back(f.substr(0, eq), status);
     }
     if (options.registrations.empty())
         options.registrations.push_back(self_dir() + "/../plugins/Brasswork5.0C9/protk.dat");
@@ -102,11 +115,15 @@ int main(int argc, char** argv) {
     // Paths are taken from where the host was started: the session moves the
     // current directory with its working directory.
     options.profile = std::filesystem::absolute(options.profile).string();
-    std::error_code ec;
-    std::filesystem::create_directories(options.profile, ec);
     if (!options.workdir.empty()) options.workdir = std::filesystem::absolute(options.workdir).string();
     for (auto& r : options.registrations) r = std::filesystem::absolute(r).string();
     if (!options.config.empty()) options.config = std::filesystem::absolute(options.config).string();
+    // Refused before anything is made or run.
+    if (std::string fault = sim::options_fault(options); !fault.empty()) return usage_error(fault);
+    std::error_code ec;
+    if (trail_path != "-" && std::filesystem::is_directory(trail_path, ec))
+        return usage_error(trail_path + ": a folder, not a trail file");
+    std::filesystem::create_directories(options.profile, ec);
 
     std::string text;
     if (trail_path == "-") {
@@ -116,7 +133,7 @@ int main(int argc, char** argv) {
     } else {
         std::ifstream in(trail_path, std::ios::binary);
         if (!in) {
-            std::cerr << trail_path << ": cannot read the trail\n";
+            report(trail_path + ": cannot read the trail");
             return 2;
         }
         std::ostringstream s;
@@ -127,7 +144,7 @@ int main(int argc, char** argv) {
     try {
         lines = sim::parse_trail(text, trail_path == "-" ? "<stdin>" : trail_path);
     } catch (const sim::TrailError& e) {
-        std::cerr << e.what() << '\n';
+        report(e.what());
         return 2;
     }
     sim::set_transcript_echo(&std::cout);

@@ -339,7 +339,7 @@ TEST_P(BatchExport, WhatIsNotWrittenIsNamed) {
     };
     const Case cases[] = {
         {"DWG refused", "Pro2dExport -1", "1", {"DWGCheck"}, {"DWG\": a.dwg"}, "DWG\\\\a_A3.dwg"},
-        {"DXF said written, nothing there", "Pro2dExport 0", "1", {"DXFCheck"}, {"DXF\":"}, "DXF\\\\a_A3.dxf"},
+        {"DXF said written, nothing there", "Pro2dExport done", "1", {"DXFCheck"}, {"DXF\":"}, "DXF\\\\a_A3.dxf"},
         {"export data refused", "Pro2dExportdataAlloc -1", "2", {"DXFCheck"}, {"DXF\":"},
          "DXF\\\\b_A1-1.dxf\\nDXF\\\\b_A1-2.dxf\\nDXF\\\\b_A1-3.dxf"},
         {"PDF refused", "ProPDFExport -1", "1 2", {"PDFCheck"}, {"PDF\":"}, "PDF\\\\a_A3.pdf\\nPDF\\\\b_A1.pdf"},

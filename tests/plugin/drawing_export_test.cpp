@@ -324,8 +324,8 @@ TEST_P(DrawingExport, DwgFilesNotWrittenAreNamed) {
     };
     const Case cases[] = {
         {"refused, three sheets", 3, {"A-2.dwg"}, "-1", {"A-1.dwg", "A-2.dwg", "A-3.dwg"}},
-        {"said written, nothing there", 1, {"A.dwg"}, "0", {"A.dwg"}},
-        {"said written, nothing there, three sheets", 3, {"A-1.dwg", "A-3.dwg"}, "0", {"A-1.dwg", "A-2.dwg", "A-3.dwg"}},
+        {"said written, nothing there", 1, {"A.dwg"}, "done", {"A.dwg"}},
+        {"said written, nothing there, three sheets", 3, {"A-1.dwg", "A-3.dwg"}, "done", {"A-1.dwg", "A-2.dwg", "A-3.dwg"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

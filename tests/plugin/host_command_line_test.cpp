@@ -3,6 +3,7 @@
 // lines built from them run the host program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -251,6 +252,89 @@ TEST_P(HostCommandLine, RepeatableOptionsTakeOneValueEach) {
         EXPECT_NE(out.find(c.error), std::string::npos) << out;
         EXPECT_EQ(out.find("application"), std::string::npos) << out;
     }
+}
+
+// A command line or registration the host cannot run with: one line that
+// names what is wrong, with its status, and nothing run before it. A bad
+// plug-in file is left to the loader, as a missing one, and the run goes on.
+TEST_P(HostCommandLine, BadCommandLinesAndRegistrations) {
+    Host h(GetParam());
+    const std::string bin = std::string(BW_BUILD_DIR) + "/bin/bwhost";
+    const std::string plugin = h.plugin_dir + "/protk.dat";
+    fs::create_directories(h.root + "/folder");
+    h.write("t.trail", "show workdir\n");
+    const char controls[] = "wait 1\nfr\x1Bob\rx\x01y\0z\n";  // a NUL among them
+    h.write("controls.trail", std::string(controls, sizeof controls - 1));
+    h.write("folder.dat", "name Folder\nexec_file folder\nstartup dll\nend\n");
+    h.write("missing.dat", "name Missing\nexec_file nothing.dll\nstartup dll\nend\n");
+    h.write("keyword.dat", "name K\nexec_file x.dll\nstartdup dll\nend\n");
+    struct Case {
+        std::string args;
+        int status;
+        std::string first_line;  // of standard error and output, "ROOT" for the test's folder
+    } cases[] = {
+        {"--plugin PLUGIN ROOT/folder", 2, "bwhost: ROOT/folder: a folder, not a trail file"},
+        {"--plugin PLUGIN --config ROOT/folder ROOT/t.trail", 2, "bwhost: --config ROOT/folder: a folder, not a file"},
+        {"--plugin PLUGIN --config ROOT/none.pro ROOT/t.trail", 2, "bwhost: --config ROOT/none.pro: no such file"},
+        {"--plugin ROOT/folder ROOT/t.trail", 2, "bwhost: --plugin ROOT/folder: a folder, not a file"},
+        {"--plugin ROOT/none.dat ROOT/t.trail", 2, "bwhost: --plugin ROOT/none.dat: no such file"},
+        {"--plugin PLUGIN --codepage 99999 ROOT/t.trail", 2,
+         "bwhost: --codepage 99999: not a code page the host knows (437, 737, "},
+        {"--plugin PLUGIN --thread-codepage 99999 ROOT/t.trail", 2,
+         "bwhost: --thread-codepage 99999: not a code page the host knows (437, 737, "},
+        {"--plugin PLUGIN --fail ProUIDialogCreat=-1 ROOT/t.trail", 2,
+         "bwhost: --fail ProUIDialogCreat=-1: the host has no function ProUIDialogCreat to make fail"},
+        {"--plugin PLUGIN --fail ProUIDialogCreate=4294967296 ROOT/t.trail", 2,
+         "bwhost: --fail takes FUNCTION=STATUS, not 'ProUIDialogCreate=4294967296'"},
+        {"--plugin PLUGIN --fail ProUIDialogCreate=-4294967297 ROOT/t.trail", 2,
+         "bwhost: --fail takes FUNCTION=STATUS, not 'ProUIDialogCreate=-4294967297'"},
+        {"--plugin PLUGIN --fail $'A\\x1b\\r=1' ROOT/t.trail", 2,
+         "bwhost: --fail A\\x1B\\r=1: the host has no function A\\x1B\\r to make fail"},
+        {"--plugin PLUGIN ROOT/controls.trail", 2, "ROOT/controls.trail:2: unknown verb 'fr\\x1Bob\\rx\\x01y\\x00z'"},
+        {"--plugin ROOT/keyword.dat ROOT/t.trail", 2, "trail: ROOT/keyword.dat:3: unknown keyword 'startdup'"},
+        {"--plugin ROOT/folder.dat ROOT/t.trail", 0,
+         "application Folder failed to load: ROOT/folder: cannot read file data: Is a directory"},
+        {"--plugin ROOT/missing.dat ROOT/t.trail", 0,
+         "application Missing failed to load: ROOT/nothing.dll: cannot open shared object file: No such file or "
+         "directory"},
+    };
+    auto fill = [&](std::string text) {
+        for (auto [from, to] : {std::pair<std::string, std::string>{"PLUGIN", plugin}, {"ROOT", h.root}})
+            for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        fs::remove_all(h.profile);
+        int status = -1;
+        std::string out = bwtest::CommandOutput("cd " + Quoted(h.root) + " && /bin/bash -c " +
+                                                    Quoted(bin + " --profile " + h.profile + " " + fill(c.args)),
+                                                &status);
+        EXPECT_EQ(status, c.status) << out;
+        EXPECT_EQ(out.substr(0, out.find('\n')).rfind(fill(c.first_line), 0), 0u) << out;
+        if (c.status != 0) {
+            EXPECT_EQ(out.find("application"), std::string::npos) << out;
+            EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        }
+        if (c.first_line.rfind("bwhost:", 0) == 0) {
+            EXPECT_FALSE(fs::exists(h.profile)) << out;
+        }
+    }
+}
+
+// exec_file and text_dir given as relative Windows paths, in another letter
+// case than the folders have, load the plug-in and its texts.
+TEST_P(HostCommandLine, RelativeWindowsPathsInARegistration) {
+    Host h(GetParam());
+    const std::string dll = "Brasswork" + GetParam() + ".dll";
+    h.write("reg/protk.dat", "name Brasswork\nexec_file ..\\PLUGIN\\" + dll + "\ntext_dir ..\\Plugin\\text\n" +
+                                 "startup dll\nend\n");
+    h.options.registrations = {h.root + "/reg/protk.dat"};
+    bwtest::Session r = h.play("click OK\nshow workdir\n");
+    ASSERT_EQ(r.status, 0) << r.error;
+    EXPECT_TRUE(r.has("dialog BwInit.res opened")) << r.text();
+    EXPECT_TRUE(r.has("application Brasswork started")) << r.text();
+    EXPECT_TRUE(r.containing("failed").empty()) << r.text();
 }
 
 // A relative profile is the folder where it was given, though the session's

@@ -156,7 +156,7 @@ TEST_P(ModelExport, ModelsNotWrittenAreNamed) {
         {"IGES writer refused", kKinds[0], "ProIntf3DFileWrite -1", false, "", {"A.ASM", "P.PRT", "Q.PRT", "S.ASM"}},
         {"SAT writer refused", kKinds[1], writer + " -1", false, "", {"A.ASM", "P.PRT", "Q.PRT", "S.ASM"}},
         {"STEP writer refused", kKinds[2], writer + " -15", false, "", {"A.ASM", "P.PRT", "Q.PRT", "S.ASM"}},
-        {"STEP writer says done, writes nothing", kKinds[2], writer + " 0", false, "", {"A.ASM", "P.PRT", "Q.PRT",
+        {"STEP writer says done, writes nothing", kKinds[2], writer + " done", false, "", {"A.ASM", "P.PRT", "Q.PRT",
                                                                                         "S.ASM"}},
         {"one IGES file cannot be written", kKinds[0], "", true, "A.igs P.igs Q.igs/ S.igs", {"Q.PRT"}},
     };

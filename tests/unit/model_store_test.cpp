@@ -211,11 +211,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"a.prt.1", R"({"features":[{"id":3,"type":"cut","parents":[2]}]})",
                 "features[0].parents: no feature 2"},
         BadFile{"a.prt.1", R"({"features":[{"id":99999999999,"type":"cut"}]})", "features[0].id: number out of range"},
+        // Its coordinate system would take the identifier after the last an int holds.
+        BadFile{"a.prt.1", R"({"features":[{"id":2147483647,"type":"csys"}]})",
+                "features[0].id: a coordinate system feature's id is at most 2147483646"},
+        BadFile{"a.prt.1", R"({"surfaces":[{"id":0,"min":[0,0,0],"max":[1,1,1]}]})",
+                "surfaces[0].id: not a positive number"},
+        BadFile{"a.prt.1", R"({"surfaces":[{"id":-7,"min":[0,0,0],"max":[1,1,1]}]})",
+                "surfaces[0].id: not a positive number"},
         BadFile{"a.asm.1", R"({"features":[{"id":1,"type":"component","model":"b.prt","placement":[[1,0],[0,1]]}]})",
                 "features[0].placement: neither [x, y, z] nor four rows of four numbers"},
         BadFile{"a.prt.1", R"({"surfaces":[{"id":1,"min":[0,0,0]}]})", "surfaces[0]: needs \"min\" and \"max\""},
         BadFile{"a.asm.1", R"({"subtype":"sheetmetal"})", "subtype: only a part is sheet metal"},
         BadFile{"a.prt.1", R"({"assembly":"b.asm"})", "assembly: only a manufacturing model has an assembly"}));
+
+// The largest identifiers a file may give: each item keeps its own.
+TEST_F(ModelDir, LargestIdentifiersAreKept) {
+    write("a.prt.1", R"({"features":[{"id":2147483646,"type":"csys","name":"TOP"},{"id":2147483647,"type":"cut"}],)"
+                     R"("surfaces":[{"id":2147483647,"min":[0,0,0],"max":[1,1,1]}]})");
+    ProMdl h = nullptr;
+    ASSERT_EQ(sim::retrieve(L"a", sim::type_of_extension("prt"), &h), 0) << transcript_text();
+    const sim::Model* m = sim::model_of(h);
+    ASSERT_EQ(m->csys.size(), 1u);
+    EXPECT_EQ(m->csys[0].id, 2147483647);
+    EXPECT_EQ(m->features[1].id, 2147483647);
+    EXPECT_EQ(m->surfaces[0].id, 2147483647);
+}
 
 TEST_F(ModelDir, DeeplyNestedFileIsRefusedAsMalformed) {
     // 100,000 levels: deeper than any stack would carry through a copy of the value.

@@ -123,6 +123,18 @@ TEST_F(DialogTest, ShowTableAsTheUserSeesIt) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"arm bom_list 2 num", "activate 2", "focus-in input3 3 new_name"}));
 }
 
+// The names rows and cell take, which the table on screen does not show.
+TEST_F(DialogTest, ShowTableNamesListsWhatRowsAndCellTake) {
+    std::string err;
+    ASSERT_EQ(play("show table-names\nopen-tools\nshow table-names\nshow table-names bom_list\nclick Close\n", &err), 0)
+        << err;
+    const std::string names = "table-names bom_list columns num old_name type new_name rows 1 2 3";
+    EXPECT_EQ(lines_from("> show table-names").at(1), "table-names: no dialog is running");
+    EXPECT_EQ(lines_from("> show table-names bom_list").at(1), names);
+    const std::vector<std::string> after_open = lines_from("> open-tools");
+    EXPECT_EQ(std::count(after_open.begin(), after_open.end(), names), 2);
+}
+
 TEST_F(DialogTest, RowsUnderARowAndColumnPolicyAnswerPairs) {
     std::string err;
     ASSERT_EQ(play("open-tools multi\nrows bom_list 1 3\nclick Close\n", &err), 0) << err;

@@ -125,6 +125,18 @@ const std::vector<Member>& members(Kind k) {
     return all[static_cast<size_t>(k)];
 }
 
+// Any member can be made to fail, by its qualified name or its own: both are
+// known from the host's start.
+const struct MemberInjections {
+    MemberInjections() {
+        for (const auto& kind : all_members())
+            for (const Member& m : kind) {
+                sim::add_injectable(m.name);
+                sim::add_injectable(m.qualified.c_str());
+            }
+    }
+} member_injections;
+
 const Member* find_member(Kind k, DISPID d) {
     for (const auto& m : members(k))
         if (m.id == d) return &m;

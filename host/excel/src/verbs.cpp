@@ -67,7 +67,7 @@ sim::ShowRegistrar show_excel("excel", [](const std::vector<std::string>& a) {
     if (a.empty()) {
         int status = 0;
         bool installed = winsim::class_installed(L"Excel.Application") &&
-                         !(sim::injected("CLSIDFromProgID", &status) && status != 0);
+                         !(sim::injected(SIM_INJECTABLE("CLSIDFromProgID"), &status) && status != 0);
         sim::say("excel " + std::string(installed ? "installed" : "missing") +
                  " running " + std::to_string(running_instances()));
         return;

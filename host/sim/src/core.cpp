@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <utility>
 #include <iostream>
 #include <unordered_map>
@@ -209,7 +210,10 @@ std::map<std::string, int> live_counts() {
     return out;
 }
 
-void inject(const std::string& function, int status) { core().injections[function] = status; }
+void inject(const std::string& function, int status) {
+    if (status == 0) core().injections.erase(function);
+    else core().injections[function] = status;
+}
 void clear_injection(const std::string& function) { core().injections.erase(function); }
 
 bool injected(const char* function, int* status) {
@@ -220,6 +224,37 @@ bool injected(const char* function, int* status) {
     if (status) *status = it->second;
     return true;
 }
+
+namespace {
+// Filled while the host library loads (SIM_INJECTABLE), before any run.
+std::set<std::string>& injectables() {
+    static std::set<std::string> names;
+    return names;
+}
+
+std::set<std::string>& toolkit_injectables() {
+    static std::set<std::string> names;
+    return names;
+}
+}  // namespace
+
+const char* add_injectable(const char* function) {
+    injectables().insert(function);
+    return function;
+}
+
+const char* add_toolkit_injectable(const char* function) {
+    toolkit_injectables().insert(function);
+    return add_injectable(function);
+}
+
+bool answers_done(const std::string& function) { return toolkit_injectables().count(function) != 0; }
+
+void inject_done(const std::string& function) { core().injections[function] = 0; }
+
+bool injectable(const std::string& function) { return injectables().count(function) != 0; }
+
+std::vector<std::string> injectable_functions() { return {injectables().begin(), injectables().end()}; }
 
 uintptr_t timer_start(uintptr_t /*requested_id*/, uint32_t period_ms, TimerCallback cb, const void* owner) {
     auto& c = core();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -64,6 +65,10 @@ int toolkit_function_level(const std::string& name) {
 
 std::vector<std::string> undefined_symbols(const std::string& path) {
     std::vector<std::string> out;
+    // Only a file is read: anything else (a folder, a missing path) is left
+    // to the loader, which says why it cannot load it.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return out;
     std::ifstream in(path, std::ios::binary);
     if (!in) return out;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

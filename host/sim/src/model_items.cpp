@@ -247,7 +247,7 @@ void* model_array(int obj_size, int count, const void* data) {
     // The host's own arrays do not fail when a test makes the plug-in's
     // allocations fail.
     int status = 0;
-    bool was_injected = injected("ProArrayAlloc", &status);
+    bool was_injected = injected(SIM_INJECTABLE("ProArrayAlloc"), &status);
     if (was_injected) clear_injection("ProArrayAlloc");
     ProArray a = nullptr;
     ProError e = ProArrayAlloc(count, obj_size, 1, &a);

@@ -235,6 +235,9 @@ void read_feature(const Json& j, const std::string& where, int model_type, Featu
     } else {
         f.type = get_int(t, where + ".type");
     }
+    // Its coordinate system takes the next identifier, which must be one too.
+    if (f.type == kFeatCsys && f.id == INT_MAX)
+        bad(where + ".id", "a coordinate system feature's id is at most " + std::to_string(INT_MAX - 1));
     for (auto& el : j.items()) {
         const std::string& k = el.key();
         const Json& v = el.value();
@@ -624,6 +627,7 @@ bool model_from_json(const Json& j, Model& m, std::string* error) {
                     Surface srf;
                     if (!s.contains("id")) bad(w, "no \"id\"");
                     srf.id = get_int(s["id"], w + ".id");
+                    if (srf.id <= 0) bad(w + ".id", "not a positive number");
                     if (!ids.insert(srf.id).second) bad(w + ".id", "surface " + std::to_string(srf.id) + " twice");
                     if (!s.contains("min") || !s.contains("max")) bad(w, "needs \"min\" and \"max\"");
                     get_point(s["min"], w + ".min", srf.min);

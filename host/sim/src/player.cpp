@@ -32,8 +32,10 @@ Cursor& cursor() {
     return c;
 }
 
+// A report is one line, kept whole: its control characters (a NUL too, which
+// would end the exception's text) take the transcript's escapes.
 [[noreturn]] void fail_at(const std::string& file, int line, const std::string& reason) {
-    throw TrailError(file + ":" + std::to_string(line) + ": " + reason);
+    throw TrailError(esc(file + ":" + std::to_string(line) + ": " + reason));
 }
 
 }  // namespace
@@ -41,7 +43,7 @@ Cursor& cursor() {
 [[noreturn]] void trail_error(const std::string& reason) {
     auto* cur = cursor().current;
     if (cur) fail_at(cur->file, cur->line, reason);
-    throw TrailError("trail: " + reason);
+    throw TrailError(esc("trail: " + reason));
 }
 
 std::vector<TrailLine> parse_trail(const std::string& text, const std::string& file) {

@@ -33,6 +33,12 @@ Plugin* g_calling = nullptr;
 std::string resolve(const std::string& base_dir, const std::string& value) {
     if (value.size() >= 2 && value[1] == ':') return winsim::to_linux(wide(value));
     if (!value.empty() && value[0] == '/') return value;
+    // A relative Windows path (..\plugin\X.dll) is read as Windows reads
+    // it, from the registration's folder, so the file loads whatever the form.
+    if (value.find('\\') != std::string::npos) {
+        std::string linux_path = winsim::to_linux(winsim::to_windows(base_dir, true) + wide(value));
+        if (!linux_path.empty()) return linux_path;
+    }
     return (std::filesystem::path(base_dir) / value).lexically_normal().string();
 }
 
@@ -110,28 +116,29 @@ void forget_plugin_registrations(Plugin* p);  // commands, notifications, timers
 
 bool load_registration(const std::string& path) {
     for (auto& reg : parse_registration(path)) {
-        auto p = std::make_unique<Plugin>(reg);
-        Plugin* plugin = p.get();
-        plugins().push_back(std::move(p));
         // An older host can't bind a function of a newer level: it refuses
         // the file before running any of its code.
-        auto missing = functions_missing_at(plugin->exec, host_toolkit_level());
+        auto missing = functions_missing_at(reg.exec, host_toolkit_level());
         if (!missing.empty()) {
             std::string names;
             for (auto& m : missing) names += (names.empty() ? "" : ", ") + m;
-            say("application " + esc(plugin->name) + " failed to load: toolkit level " +
+            say("application " + esc(reg.name) + " failed to load: toolkit level " +
                 std::to_string(host_toolkit_level()) + " lacks " + names);
-            plugins().pop_back();
             continue;
         }
         dlerror();
-        plugin->handle = dlopen(plugin->exec.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!plugin->handle) {
+        void* handle = dlopen(reg.exec.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
             const char* e = dlerror();
-            say("application " + esc(plugin->name) + " failed to load: " + esc(e ? e : "unknown error"));
-            plugins().pop_back();
+            say("application " + esc(reg.name) + " failed to load: " + esc(e ? e : "unknown error"));
             continue;
         }
+        // Only a loaded file joins the list: the stop at the end (after a
+        // fault too) unloads every plug-in on it.
+        auto p = std::make_unique<Plugin>(reg);
+        Plugin* plugin = p.get();
+        plugin->handle = handle;
+        plugins().push_back(std::move(p));
         modules().push_back({plugin->exec, plugin->handle});
         auto init = reinterpret_cast<sim_initialize_fn>(dlsym(plugin->handle, "user_initialize_plus"));
         if (!init) {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,13 +86,50 @@ bool read_config_file(const std::string& path, std::string* error) {
 const std::string& host_version() { return state().version; }
 int host_toolkit_level() { return state().toolkit_level; }
 
+bool parse_injected_status(const std::string& text, int* status) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno || *end || text[0] == ' ' || v < INT32_MIN || v > UINT32_MAX) return false;
+    *status = static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(v)));
+    return true;
+}
+
+std::string options_fault(const HostOptions& o) {
+    if (!is_known_toolkit_level(o.toolkit_level))
+        return "toolkit level " + std::to_string(o.toolkit_level) + " is neither 503 nor 509";
+    for (auto [option, page] : {std::pair{"--codepage", o.codepage}, {"--thread-codepage", o.thread_codepage}}) {
+        if (page == 0 && option != std::string("--codepage")) continue;  // the thread's page is the system's
+        if (winsim::codepage_known(page)) continue;
+        std::string known;
+        for (unsigned cp : winsim::known_codepages()) known += (known.empty() ? "" : ", ") + std::to_string(cp);
+        return std::string(option) + " " + std::to_string(page) + ": not a code page the host knows (" + known + ")";
+    }
+    for (auto& [function, status] : o.failures)
+        if (!injectable(function))
+            return "--fail " + function + "=" + std::to_string(status) + ": the host has no function " + function +
+                   " to make fail";
+    // A folder reads as an empty file: it would run without a word.
+    auto file_fault = [](const std::string& option, const std::string& path) -> std::string {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) return option + " " + path + ": a folder, not a file";
+        if (!std::filesystem::exists(path, ec)) return option + " " + path + ": no such file";
+        return "";
+    };
+    if (!o.config.empty())
+        if (auto fault = file_fault("--config", o.config); !fault.empty()) return fault;
+    for (auto& r : o.registrations)
+        if (auto fault = file_fault("--plugin", r); !fault.empty()) return fault;
+    return "";
+}
+
 void start_host(const HostOptions& o) {
     reset_all();
     auto& st = state();
     st = SessionState{};
     st.version = o.version;
-    if (!is_known_toolkit_level(o.toolkit_level))
-        trail_error("toolkit level " + std::to_string(o.toolkit_level) + " is neither 503 nor 509");
+    if (auto fault = options_fault(o); !fault.empty()) trail_error(fault);
     st.toolkit_level = o.toolkit_level;
     settings().thread_acp = o.thread_codepage ? o.thread_codepage : o.codepage;
     settings().system_acp = o.codepage;
@@ -120,21 +159,28 @@ static sim::VerbRegistrar option_verb("option", [](const std::vector<std::string
     config_options()[lower(a[0])] = {wide(a[1])};
 });
 
-// Test aid: make a named toolkit or Windows function answer a status ("off" clears it).
+// Test aid: make a named toolkit or Windows function answer a status ("off"
+// or 0 clears it; "done": a toolkit function answers 0 without doing its
+// work). A name no check knows is refused: a typo injects nothing.
 static sim::VerbRegistrar fail_verb("fail", [](const std::vector<std::string>& a) {
-    if (a.size() != 2) trail_error("fail takes a function name and a status or 'off'");
+    if (a.size() != 2) trail_error("fail takes a function name and a status, 'off' or 'done'");
+    if (!injectable(a[0])) trail_error("fail: the host has no function " + a[0] + " to make fail");
     if (a[1] == "off") {
         clear_injection(a[0]);
         return;
     }
-    char* end = nullptr;
-    long v = std::strtol(a[1].c_str(), &end, 10);
-    if (a[1].empty() || *end) trail_error("fail: '" + a[1] + "' is not a status");
-    inject(a[0], static_cast<int>(v));
+    if (a[1] == "done") {
+        if (!answers_done(a[0])) trail_error("fail: " + a[0] + " is no toolkit function: it cannot answer done");
+        inject_done(a[0]);
+        return;
+    }
+    int status = 0;
+    if (!parse_injected_status(a[1], &status)) trail_error("fail: '" + a[1] + "' is not a status");
+    inject(a[0], status);
 });
 
 static sim::ShowRegistrar show_workdir("workdir", [](const std::vector<std::string>&) {
-    say("workdir " + q(winsim::to_windows(workdir()) + L"\\"));
+    say("workdir " + q(winsim::to_windows(workdir(), true)));
 });
 
 static std::string resolve_trail_path(const std::string& p) {
@@ -162,9 +208,11 @@ static sim::ShowRegistrar show_files("files", [](const std::vector<std::string>&
 
 static sim::ShowRegistrar show_file("file", [](const std::vector<std::string>& a) {
     if (a.size() != 1) trail_error("show file takes one file");
-    std::ifstream in(resolve_trail_path(a[0]), std::ios::binary);
-    if (!in) {
-        say("file " + q(a[0]) + ": missing");
+    std::string path = resolve_trail_path(a[0]);
+    std::error_code ec;
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path, ec)) {  // a folder is no file
+        say("file " + q(a[0]) + " missing");
         return;
     }
     std::ostringstream s;

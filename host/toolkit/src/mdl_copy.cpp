@@ -4,6 +4,7 @@
 #include <ProMdlCopy.h>
 
 #include <algorithm>
+#include <climits>
 #include <cwchar>
 #include <filesystem>
 
@@ -172,6 +173,7 @@ ProError ProAsmcompAssemble(ProAssembly assembly, ProSolid model, ProMatrix init
     // Above coordinate systems too: their identifiers share the item space.
     for (auto& g : a->features) id = std::max(id, g.id);
     for (auto& c : a->csys) id = std::max(id, c.id);
+    if (id == INT_MAX) return PRO_TK_GENERAL_ERROR;  // no identifier is left
     f.id = id + 1;
     f.type = sim::kFeatComponent;
     f.comp_name = m->name;

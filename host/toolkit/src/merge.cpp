@@ -3,6 +3,7 @@
 #include <ProElement.h>
 
 #include <algorithm>
+#include <climits>
 #include <cwchar>
 #include <memory>
 #include <optional>
@@ -60,11 +61,12 @@ std::wstring unique_feature_name(const sim::Model& m, const std::wstring& wanted
     }
 }
 
+// 0 when the highest identifier is the last one an int holds.
 int next_feature_id(const sim::Model& m) {
     int id = 0;
     for (auto& f : m.features) id = std::max(id, f.id);
     for (auto& c : m.csys) id = std::max(id, c.id);
-    return id + 1;
+    return id == INT_MAX ? 0 : id + 1;
 }
 
 ProError refuse(ProErrorlist* errors, sim::Model* m, const std::string& why) {
@@ -210,6 +212,7 @@ ProError ProFeatureCreate(ProSelection model, ProElement tree, ProFeatureCreateO
 
     sim::Feature f;
     f.id = next_feature_id(*m);
+    if (f.id == 0) return refuse(p_errors, m, "no feature identifier is left");
     f.type = PRO_FEAT_MERGE;
     const sim_element* name = child(tree, PRO_E_STD_FEATURE_NAME);
     std::wstring wanted = name && name->value && name->value->type == PRO_VALUE_TYPE_WSTRING ? name->value->w : L"";

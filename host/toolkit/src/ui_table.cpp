@@ -233,27 +233,43 @@ static DialogEventRegistrar cell_event("cell", [](Dialog& d, const std::vector<s
 
 // ---- show table ----------------------------------------------------------------
 
-static ShowRegistrar show_table("table", [](const std::vector<std::string>& a) {
-    if (a.size() > 1) trail_error("show table takes at most one table name");
+// The table a show line names, or the running dialog's only one; nullptr
+// when there is none, after a line that says so.
+static Component* table_to_show(const std::vector<std::string>& a, const std::string& topic, Dialog** dialog) {
+    if (a.size() > 1) trail_error("show " + topic + " takes at most one table name");
     Dialog* d = active_dialog();
     if (!d) {
-        say("table: no dialog is running");
-        return;
+        say(topic + ": no dialog is running");
+        return nullptr;
     }
+    *dialog = d;
+    if (!a.empty()) return table_in(*d, a[0]);
     Component* c = nullptr;
-    if (!a.empty()) {
-        c = table_in(*d, a[0]);
-    } else {
-        for (auto& x : d->components) {
-            if (x->kind != "Table" || !x->table) continue;
-            if (c) trail_error("dialog " + d->name + " has several tables: name one");
-            c = x.get();
-        }
-        if (!c) {
-            say("table: dialog " + esc(d->name) + " has none");
-            return;
-        }
+    for (auto& x : d->components) {
+        if (x->kind != "Table" || !x->table) continue;
+        if (c) trail_error("dialog " + d->name + " has several tables: name one");
+        c = x.get();
     }
+    if (!c) say(topic + ": dialog " + esc(d->name) + " has none");
+    return c;
+}
+
+// The names a trail gives to `rows` and `cell`, as words of a trail line.
+static ShowRegistrar show_table_names("table-names", [](const std::vector<std::string>& a) {
+    Dialog* d = nullptr;
+    Component* c = table_to_show(a, "table-names", &d);
+    if (!c) return;
+    std::string line = "table-names " + esc(c->name) + " columns";
+    for (auto& col : c->table->columns) line += " " + word(col.name);
+    line += " rows";
+    for (auto& r : c->table->rows) line += " " + word(r.name);
+    say(line);
+});
+
+static ShowRegistrar show_table("table", [](const std::vector<std::string>& a) {
+    Dialog* d = nullptr;
+    Component* c = table_to_show(a, "table", &d);
+    if (!c) return;
     const TableData& t = *c->table;
     std::unordered_map<std::string, const Component*> by_name;
     for (auto& x : d->components) by_name.emplace(x->name, x.get());

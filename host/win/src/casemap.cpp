@@ -12,7 +12,7 @@ extern "C" {
 int LCMapStringW(LCID locale, DWORD flags, LPCWSTR source, int source_size, LPWSTR dest, int dest_size) {
     (void)locale;
     DWORD s;
-    if (winsim::injected_failure("LCMapStringW", &s)) {
+    if (winsim::injected_failure(SIM_INJECTABLE("LCMapStringW"), &s)) {
         winsim::set_last_error(s);
         return 0;
     }

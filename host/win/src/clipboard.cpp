@@ -87,7 +87,7 @@ extern "C" {
 
 HGLOBAL GlobalAlloc(UINT, size_t bytes) {
     DWORD s;
-    if (injected_failure("GlobalAlloc", &s)) return fail<HGLOBAL>(nullptr, s);
+    if (injected_failure(SIM_INJECTABLE("GlobalAlloc"), &s)) return fail<HGLOBAL>(nullptr, s);
     if (bytes > kMaxBlock) return fail<HGLOBAL>(nullptr, ERROR_NOT_ENOUGH_MEMORY);
     return guarded<HGLOBAL>(nullptr, [&]() -> HGLOBAL {
         // Room for the bytes asked for and for as many wchar_t as UTF-16 units
@@ -104,7 +104,7 @@ HGLOBAL GlobalAlloc(UINT, size_t bytes) {
 
 LPVOID GlobalLock(HGLOBAL memory) {
     DWORD s;
-    if (injected_failure("GlobalLock", &s)) return fail<LPVOID>(nullptr, s);
+    if (injected_failure(SIM_INJECTABLE("GlobalLock"), &s)) return fail<LPVOID>(nullptr, s);
     std::lock_guard<std::mutex> hold(g_mutex);
     Block* b = find_block(memory);
     if (!b) return fail<LPVOID>(nullptr, ERROR_INVALID_HANDLE);
@@ -114,7 +114,7 @@ LPVOID GlobalLock(HGLOBAL memory) {
 
 BOOL GlobalUnlock(HGLOBAL memory) {
     DWORD s;
-    if (injected_failure("GlobalUnlock", &s)) return fail(FALSE, s);
+    if (injected_failure(SIM_INJECTABLE("GlobalUnlock"), &s)) return fail(FALSE, s);
     std::lock_guard<std::mutex> hold(g_mutex);
     Block* b = find_block(memory);
     if (!b) return fail(FALSE, ERROR_INVALID_HANDLE);
@@ -125,7 +125,7 @@ BOOL GlobalUnlock(HGLOBAL memory) {
 
 HGLOBAL GlobalFree(HGLOBAL memory) {
     DWORD s;
-    if (injected_failure("GlobalFree", &s)) return fail(memory, s);
+    if (injected_failure(SIM_INJECTABLE("GlobalFree"), &s)) return fail(memory, s);
     if (!memory) return nullptr;
     std::lock_guard<std::mutex> hold(g_mutex);
     auto it = g_blocks.find(memory);
@@ -137,7 +137,7 @@ HGLOBAL GlobalFree(HGLOBAL memory) {
 
 BOOL OpenClipboard(HWND) {
     DWORD s;
-    if (injected_failure("OpenClipboard", &s)) return fail(FALSE, s);
+    if (injected_failure(SIM_INJECTABLE("OpenClipboard"), &s)) return fail(FALSE, s);
     std::lock_guard<std::mutex> hold(g_mutex);
     if (g_clipboard.open) return fail(FALSE, ERROR_ACCESS_DENIED);
     g_clipboard.open = true;
@@ -146,7 +146,7 @@ BOOL OpenClipboard(HWND) {
 
 BOOL EmptyClipboard(void) {
     DWORD s;
-    if (injected_failure("EmptyClipboard", &s)) return fail(FALSE, s);
+    if (injected_failure(SIM_INJECTABLE("EmptyClipboard"), &s)) return fail(FALSE, s);
     std::lock_guard<std::mutex> hold(g_mutex);
     if (!g_clipboard.open) return fail(FALSE, ERROR_CLIPBOARD_NOT_OPEN);
     g_clipboard.text.reset();
@@ -156,7 +156,7 @@ BOOL EmptyClipboard(void) {
 
 HANDLE SetClipboardData(UINT format, HANDLE memory) {
     DWORD s;
-    if (injected_failure("SetClipboardData", &s)) return fail<HANDLE>(nullptr, s);
+    if (injected_failure(SIM_INJECTABLE("SetClipboardData"), &s)) return fail<HANDLE>(nullptr, s);
     return guarded<HANDLE>(nullptr, [&]() -> HANDLE {
         std::unique_lock<std::mutex> hold(g_mutex);
         if (!g_clipboard.open) return fail<HANDLE>(nullptr, ERROR_CLIPBOARD_NOT_OPEN);
@@ -179,7 +179,7 @@ HANDLE SetClipboardData(UINT format, HANDLE memory) {
 
 BOOL CloseClipboard(void) {
     DWORD s;
-    if (injected_failure("CloseClipboard", &s)) return fail(FALSE, s);
+    if (injected_failure(SIM_INJECTABLE("CloseClipboard"), &s)) return fail(FALSE, s);
     std::lock_guard<std::mutex> hold(g_mutex);
     if (!g_clipboard.open) return fail(FALSE, ERROR_CLIPBOARD_NOT_OPEN);
     g_clipboard.open = false;

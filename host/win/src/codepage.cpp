@@ -165,6 +165,12 @@ const char* iconv_name(unsigned cp) {
 
 bool codepage_known(unsigned cp) { return find_page(cp) != nullptr; }
 
+std::vector<unsigned> known_codepages() {
+    std::vector<unsigned> out;
+    for (const Page& p : kPages) out.push_back(p.cp);
+    return out;
+}
+
 std::string to_codepage(const std::wstring& w, unsigned cp, bool* lossy) {
     cp = resolve_codepage(cp);
     return encode(w.data(), w.size(), cp, standard_default(cp), lossy);
@@ -271,13 +277,13 @@ extern "C" {
 
 UINT GetACP(void) {
     DWORD s;
-    if (winsim::injected_failure("GetACP", &s)) return s;
+    if (winsim::injected_failure(SIM_INJECTABLE("GetACP"), &s)) return s;
     return winsim::system_acp();
 }
 
 int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int length, LPWSTR wide, int wide_size) {
     DWORD s;
-    if (winsim::injected_failure("MultiByteToWideChar", &s)) {
+    if (winsim::injected_failure(SIM_INJECTABLE("MultiByteToWideChar"), &s)) {
         set_last_error(s);
         return 0;
     }
@@ -318,7 +324,7 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int length, L
                         LPCSTR default_char, BOOL* used_default) {
     (void)flags;
     DWORD s;
-    if (winsim::injected_failure("WideCharToMultiByte", &s)) {
+    if (winsim::injected_failure(SIM_INJECTABLE("WideCharToMultiByte"), &s)) {
         set_last_error(s);
         return 0;
     }

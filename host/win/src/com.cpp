@@ -252,7 +252,7 @@ void OleUninitialize(void) {}
 // ---- creation -------------------------------------------------------------
 HRESULT CLSIDFromProgID(LPCOLESTR prog_id, LPCLSID clsid) {
     HRESULT hr;
-    if (injected_hresult("CLSIDFromProgID", CO_E_CLASSSTRING, &hr)) return hr;
+    if (injected_hresult(SIM_INJECTABLE("CLSIDFromProgID"), CO_E_CLASSSTRING, &hr)) return hr;
     if (!prog_id || !clsid) return E_INVALIDARG;
     std::lock_guard<std::mutex> hold(registry().mutex);
     auto it = registry().by_prog_id.find(upper(prog_id));
@@ -265,7 +265,7 @@ HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID 
     if (!object) return E_POINTER;
     *object = nullptr;
     HRESULT hr;
-    if (injected_hresult("CoCreateInstance", CO_E_SERVER_EXEC_FAILURE, &hr)) return hr;
+    if (injected_hresult(SIM_INJECTABLE("CoCreateInstance"), CO_E_SERVER_EXEC_FAILURE, &hr)) return hr;
     ClassFactory factory;
     {
         std::lock_guard<std::mutex> hold(registry().mutex);
@@ -287,7 +287,7 @@ HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID 
 
 HRESULT OleRun(LPUNKNOWN object) {
     HRESULT hr;
-    if (injected_hresult("OleRun", E_FAIL, &hr)) return hr;
+    if (injected_hresult(SIM_INJECTABLE("OleRun"), E_FAIL, &hr)) return hr;
     return object ? S_OK : E_INVALIDARG;
 }
 

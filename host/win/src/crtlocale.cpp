@@ -129,7 +129,7 @@ void crt_locale_reset() {
 
 extern "C" wchar_t* _wsetlocale(int category, const wchar_t* locale) {
     DWORD s;
-    if (winsim::injected_failure("_wsetlocale", &s)) return nullptr;
+    if (winsim::injected_failure(SIM_INJECTABLE("_wsetlocale"), &s)) return nullptr;
     return winsim::guarded<wchar_t*>(nullptr, [&]() -> wchar_t* {
         using namespace winsim;
         bool known_category = category == LC_ALL;

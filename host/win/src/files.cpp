@@ -265,7 +265,7 @@ extern "C" {
 HANDLE CreateFileW(LPCWSTR file_name, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES, DWORD creation,
                    DWORD, HANDLE) {
     DWORD s;
-    if (injected_failure("CreateFileW", &s)) return fail(INVALID_HANDLE_VALUE, s);
+    if (injected_failure(SIM_INJECTABLE("CreateFileW"), &s)) return fail(INVALID_HANDLE_VALUE, s);
     return guarded(INVALID_HANDLE_VALUE, [&]() -> HANDLE {
         std::string path = linux_path(file_name);
         if (path.empty()) return INVALID_HANDLE_VALUE;
@@ -312,7 +312,7 @@ HANDLE CreateFileW(LPCWSTR file_name, DWORD access, DWORD share_mode, LPSECURITY
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read_count, LPVOID) {
     DWORD s;
-    if (injected_failure("ReadFile", &s)) return fail(FALSE, s);
+    if (injected_failure(SIM_INJECTABLE("ReadFile"), &s)) return fail(FALSE, s);
     if (read_count) *read_count = 0;
     std::lock_guard<std::mutex> hold(g_mutex);
     FileHandle* h = find_handle(file);
@@ -333,7 +333,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read_count, LPV
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD written, LPVOID) {
     DWORD s;
-    if (injected_failure("WriteFile", &s)) return fail(FALSE, s);
+    if (injected_failure(SIM_INJECTABLE("WriteFile"), &s)) return fail(FALSE, s);
     if (written) *written = 0;
     std::lock_guard<std::mutex> hold(g_mutex);
     FileHandle* h = find_handle(file);
@@ -356,7 +356,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD written, LPV
 
 DWORD GetFileSize(HANDLE file, LPDWORD high) {
     DWORD s;
-    if (injected_failure("GetFileSize", &s)) return fail(INVALID_FILE_SIZE, s);
+    if (injected_failure(SIM_INJECTABLE("GetFileSize"), &s)) return fail(INVALID_FILE_SIZE, s);
     std::lock_guard<std::mutex> hold(g_mutex);
     FileHandle* h = find_handle(file);
     if (!h) return fail(INVALID_FILE_SIZE, ERROR_INVALID_HANDLE);
@@ -370,7 +370,7 @@ DWORD GetFileSize(HANDLE file, LPDWORD high) {
 
 BOOL CloseHandle(HANDLE handle) {
     DWORD s;
-    if (injected_failure("CloseHandle", &s)) return fail(FALSE, s);
+    if (injected_failure(SIM_INJECTABLE("CloseHandle"), &s)) return fail(FALSE, s);
     std::unique_ptr<FileHandle> h;
     {
         std::lock_guard<std::mutex> hold(g_mutex);
@@ -386,7 +386,7 @@ BOOL CloseHandle(HANDLE handle) {
 
 BOOL DeleteFileW(LPCWSTR file_name) {
     DWORD s;
-    if (injected_failure("DeleteFileW", &s)) return fail(FALSE, s);
+    if (injected_failure(SIM_INJECTABLE("DeleteFileW"), &s)) return fail(FALSE, s);
     return guarded(FALSE, [&]() -> BOOL {
         std::string path = linux_path(file_name);
         if (path.empty()) return FALSE;
@@ -403,7 +403,7 @@ BOOL DeleteFileW(LPCWSTR file_name) {
 
 BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL fail_if_exists) {
     DWORD s;
-    if (injected_failure("CopyFileW", &s)) return fail(FALSE, s);
+    if (injected_failure(SIM_INJECTABLE("CopyFileW"), &s)) return fail(FALSE, s);
     return guarded(FALSE, [&]() -> BOOL {
         std::string src = linux_path(existing);
         if (src.empty()) return FALSE;
@@ -429,20 +429,20 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL fail_if_exists) {
 
 BOOL MoveFileW(LPCWSTR existing, LPCWSTR target) {
     DWORD s;
-    if (injected_failure("MoveFileW", &s)) return fail(FALSE, s);
+    if (injected_failure(SIM_INJECTABLE("MoveFileW"), &s)) return fail(FALSE, s);
     // As on Windows: MoveFileExW that may copy between volumes.
     return move_file(existing, target, MOVEFILE_COPY_ALLOWED);
 }
 
 BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
     DWORD s;
-    if (injected_failure("MoveFileExW", &s)) return fail(FALSE, s);
+    if (injected_failure(SIM_INJECTABLE("MoveFileExW"), &s)) return fail(FALSE, s);
     return move_file(existing, target, flags);
 }
 
 BOOL CreateDirectoryW(LPCWSTR path_name, LPSECURITY_ATTRIBUTES) {
     DWORD s;
-    if (injected_failure("CreateDirectoryW", &s)) return fail(FALSE, s);
+    if (injected_failure(SIM_INJECTABLE("CreateDirectoryW"), &s)) return fail(FALSE, s);
     return guarded(FALSE, [&]() -> BOOL {
         std::string path = linux_path(path_name);
         if (path.empty()) return FALSE;
@@ -456,7 +456,7 @@ BOOL CreateDirectoryW(LPCWSTR path_name, LPSECURITY_ATTRIBUTES) {
 
 DWORD GetFileAttributesW(LPCWSTR file_name) {
     DWORD s;
-    if (injected_failure("GetFileAttributesW", &s)) return fail(INVALID_FILE_ATTRIBUTES, s);
+    if (injected_failure(SIM_INJECTABLE("GetFileAttributesW"), &s)) return fail(INVALID_FILE_ATTRIBUTES, s);
     return guarded(INVALID_FILE_ATTRIBUTES, [&]() -> DWORD {
         std::string path = linux_path(file_name);
         if (path.empty()) return INVALID_FILE_ATTRIBUTES;
@@ -469,7 +469,7 @@ DWORD GetFileAttributesW(LPCWSTR file_name) {
 
 BOOL PathFileExistsW(LPCWSTR path_name) {
     DWORD s;
-    if (injected_failure("PathFileExistsW", &s)) return fail(FALSE, s);
+    if (injected_failure(SIM_INJECTABLE("PathFileExistsW"), &s)) return fail(FALSE, s);
     return guarded(FALSE, [&]() -> BOOL {
         std::string path = linux_path(path_name);
         if (path.empty()) return FALSE;

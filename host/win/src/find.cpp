@@ -126,7 +126,7 @@ extern "C" {
 
 HANDLE FindFirstFileW(LPCWSTR file_name, LPWIN32_FIND_DATAW found) {
     DWORD s;
-    if (injected_failure("FindFirstFileW", &s)) return fail(INVALID_HANDLE_VALUE, s);
+    if (injected_failure(SIM_INJECTABLE("FindFirstFileW"), &s)) return fail(INVALID_HANDLE_VALUE, s);
     return guarded(INVALID_HANDLE_VALUE, [&]() -> HANDLE {
         if (!file_name || !found) return fail(INVALID_HANDLE_VALUE, ERROR_INVALID_PARAMETER);
         std::wstring path = file_name;
@@ -180,7 +180,7 @@ HANDLE FindFirstFileW(LPCWSTR file_name, LPWIN32_FIND_DATAW found) {
 
 BOOL FindNextFileW(HANDLE handle, LPWIN32_FIND_DATAW found) {
     DWORD s;
-    if (injected_failure("FindNextFileW", &s)) return fail(FALSE, s);
+    if (injected_failure(SIM_INJECTABLE("FindNextFileW"), &s)) return fail(FALSE, s);
     std::lock_guard<std::mutex> hold(g_mutex);
     auto it = g_searches.find(handle);
     if (it == g_searches.end()) return fail(FALSE, ERROR_INVALID_HANDLE);
@@ -199,7 +199,7 @@ BOOL FindNextFileW(HANDLE handle, LPWIN32_FIND_DATAW found) {
 
 BOOL FindClose(HANDLE handle) {
     DWORD s;
-    if (injected_failure("FindClose", &s)) return fail(FALSE, s);
+    if (injected_failure(SIM_INJECTABLE("FindClose"), &s)) return fail(FALSE, s);
     {
         std::lock_guard<std::mutex> hold(g_mutex);
         auto it = g_searches.find(handle);

@@ -30,13 +30,13 @@ extern "C" {
 
 DWORD GetLastError(void) {
     DWORD s;
-    if (winsim::injected_failure("GetLastError", &s)) return s;
+    if (winsim::injected_failure(SIM_INJECTABLE("GetLastError"), &s)) return s;
     return winsim::last_error();
 }
 
 void SetLastError(DWORD code) {
     DWORD s;
-    if (winsim::injected_failure("SetLastError", &s)) return;
+    if (winsim::injected_failure(SIM_INJECTABLE("SetLastError"), &s)) return;
     winsim::set_last_error(code);
 }
 

@@ -42,7 +42,7 @@ extern "C" {
 
 HMODULE GetModuleHandleW(LPCWSTR name) {
     DWORD status;
-    if (winsim::injected_failure("GetModuleHandleW", &status)) return nullptr;
+    if (winsim::injected_failure(SIM_INJECTABLE("GetModuleHandleW"), &status)) return nullptr;
     if (!name) return host_program();
     std::wstring want = name;
     auto& mods = sim::modules();
@@ -58,7 +58,7 @@ BOOL GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module) {
     DWORD status;
     if (!module) return FALSE;
     *module = nullptr;
-    if (winsim::injected_failure("GetModuleHandleExW", &status)) return FALSE;
+    if (winsim::injected_failure(SIM_INJECTABLE("GetModuleHandleExW"), &status)) return FALSE;
     if (flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) {
         Dl_info info;
         if (!dladdr(reinterpret_cast<const void*>(name), &info) || !info.dli_fname) {
@@ -78,7 +78,7 @@ BOOL GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module) {
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR file_name, DWORD size) {
     DWORD status;
-    if (winsim::injected_failure("GetModuleFileNameW", &status)) return 0;
+    if (winsim::injected_failure(SIM_INJECTABLE("GetModuleFileNameW"), &status)) return 0;
     if (!file_name) return 0;
     if (size == 0) {
         winsim::set_last_error(122);  // ERROR_INSUFFICIENT_BUFFER: not even the terminator fits

@@ -44,7 +44,7 @@ int message_box(const std::string& kind, const std::wstring& text, const std::ws
 
 extern "C" int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
     DWORD status;
-    if (winsim::injected_failure("MessageBoxW", &status)) return 0;
+    if (winsim::injected_failure(SIM_INJECTABLE("MessageBoxW"), &status)) return 0;
     std::wstring cap = caption ? caption : L"Error";
     return sim::message_box("product", text ? text : L"", &cap, type);
 }

@@ -469,7 +469,7 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR default_tex
         return static_cast<DWORD>(std::wcslen(buffer));
     };
     DWORD s;
-    if (injected_failure("GetPrivateProfileStringW", &s)) {
+    if (injected_failure(SIM_INJECTABLE("GetPrivateProfileStringW"), &s)) {
         DWORD n = answer(fallback);
         set_last_error(s);
         return n;
@@ -515,7 +515,7 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR default_tex
 
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file_name) {
     DWORD s;
-    if (injected_failure("WritePrivateProfileStringW", &s)) {
+    if (injected_failure(SIM_INJECTABLE("WritePrivateProfileStringW"), &s)) {
         set_last_error(s);
         return FALSE;
     }

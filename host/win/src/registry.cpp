@@ -312,7 +312,7 @@ extern "C" {
 
 LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR sub_key, DWORD, REGSAM sam, PHKEY result) {
     DWORD s;
-    if (injected_failure("RegOpenKeyExW", &s)) return static_cast<LSTATUS>(s);
+    if (injected_failure(SIM_INJECTABLE("RegOpenKeyExW"), &s)) return static_cast<LSTATUS>(s);
     if (!result) return ERROR_INVALID_PARAMETER;
     return guarded_status([&]() -> LSTATUS {
         std::lock_guard<std::mutex> hold(g_mutex);
@@ -334,7 +334,7 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR sub_key, DWORD, REGSAM sam, PHKEY result
 LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD, LPWSTR, DWORD, REGSAM sam, LPSECURITY_ATTRIBUTES,
                         PHKEY result, LPDWORD disposition) {
     DWORD s;
-    if (injected_failure("RegCreateKeyExW", &s)) return static_cast<LSTATUS>(s);
+    if (injected_failure(SIM_INJECTABLE("RegCreateKeyExW"), &s)) return static_cast<LSTATUS>(s);
     if (!result) return ERROR_INVALID_PARAMETER;
     return guarded_status([&]() -> LSTATUS {
         std::lock_guard<std::mutex> hold(g_mutex);
@@ -364,7 +364,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD, LPWSTR, DWORD, REGSAM 
 
 LSTATUS RegQueryValueExW(HKEY key, LPCWSTR value_name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD data_size) {
     DWORD s;
-    if (injected_failure("RegQueryValueExW", &s)) return static_cast<LSTATUS>(s);
+    if (injected_failure(SIM_INJECTABLE("RegQueryValueExW"), &s)) return static_cast<LSTATUS>(s);
     if (data && !data_size) return ERROR_INVALID_PARAMETER;
     return guarded_status([&]() -> LSTATUS {
         std::lock_guard<std::mutex> hold(g_mutex);
@@ -409,7 +409,7 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR value_name, LPDWORD, LPDWORD type, LP
 
 LSTATUS RegSetValueExW(HKEY key, LPCWSTR value_name, DWORD, DWORD type, const BYTE* data, DWORD data_size) {
     DWORD s;
-    if (injected_failure("RegSetValueExW", &s)) return static_cast<LSTATUS>(s);
+    if (injected_failure(SIM_INJECTABLE("RegSetValueExW"), &s)) return static_cast<LSTATUS>(s);
     if (!data && data_size) return ERROR_INVALID_PARAMETER;
     return guarded_status([&]() -> LSTATUS {
         std::lock_guard<std::mutex> hold(g_mutex);
@@ -436,7 +436,7 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR value_name, DWORD, DWORD type, const BY
 
 LSTATUS RegCloseKey(HKEY key) {
     DWORD s;
-    if (injected_failure("RegCloseKey", &s)) return static_cast<LSTATUS>(s);
+    if (injected_failure(SIM_INJECTABLE("RegCloseKey"), &s)) return static_cast<LSTATUS>(s);
     if (predefined(key)) return ERROR_SUCCESS;
     std::lock_guard<std::mutex> hold(g_mutex);
     auto it = g_keys.find(key);

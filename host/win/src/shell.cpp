@@ -14,7 +14,7 @@ extern "C" {
 
 HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, int show) {
     DWORD status;
-    if (winsim::injected_failure("ShellExecuteW", &status))
+    if (winsim::injected_failure(SIM_INJECTABLE("ShellExecuteW"), &status))
         return reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(2));  // file not found
     std::string line = "shell " + std::string(verb ? sim::esc(verb) : "(default)") + " " +
                        sim::q(file ? std::wstring(file) : L"");
@@ -27,7 +27,7 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LP
 
 UINT WinExec(LPCSTR command_line, UINT show) {
     DWORD status;
-    if (winsim::injected_failure("WinExec", &status)) return 2;
+    if (winsim::injected_failure(SIM_INJECTABLE("WinExec"), &status)) return 2;
     std::wstring cmd = command_line ? winsim::from_codepage(command_line, winsim::thread_acp()) : L"";
     sim::say("exec " + sim::q(cmd) + " show " + std::to_string(show));
     return 33;
@@ -35,7 +35,7 @@ UINT WinExec(LPCSTR command_line, UINT show) {
 
 BOOL SHGetSpecialFolderPathW(HWND, LPWSTR path, int csidl, BOOL create) {
     DWORD status;
-    if (!path || winsim::injected_failure("SHGetSpecialFolderPathW", &status)) return FALSE;
+    if (!path || winsim::injected_failure(SIM_INJECTABLE("SHGetSpecialFolderPathW"), &status)) return FALSE;
     if (csidl != CSIDL_DESKTOPDIRECTORY || sim::settings().profile_dir.empty()) return FALSE;
     std::string desktop = sim::settings().profile_dir + "/Desktop";
     std::error_code ec;

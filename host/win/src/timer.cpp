@@ -9,7 +9,7 @@ extern "C" {
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     DWORD status;
-    if (winsim::injected_failure("SetTimer", &status)) return 0;
+    if (winsim::injected_failure(SIM_INJECTABLE("SetTimer"), &status)) return 0;
     // Only window-less timers with a procedure exist in this host.
     if (window || !proc) {
         winsim::set_last_error(ERROR_INVALID_PARAMETER);
@@ -27,7 +27,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 
 BOOL KillTimer(HWND window, UINT_PTR id) {
     DWORD status;
-    if (winsim::injected_failure("KillTimer", &status)) return FALSE;
+    if (winsim::injected_failure(SIM_INJECTABLE("KillTimer"), &status)) return FALSE;
     if (window || !sim::timer_stop(id)) {
         winsim::set_last_error(ERROR_INVALID_PARAMETER);
         return FALSE;

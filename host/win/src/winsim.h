@@ -10,6 +10,7 @@
 // code-page conversions) are wchar_t elements.
 #pragma once
 
+#include <sim/host.h>
 #include <windows.h>
 
 #include <new>
@@ -25,7 +26,7 @@ namespace winsim {
 // True when a test or trail injected a non-zero status for the function.
 // Zero counts as "not injected": a function cannot usefully succeed without
 // doing its work. Functions that answer BOOL or a handle also set the last
-// error to the status.
+// error to the status. Callers name the function with SIM_INJECTABLE.
 bool injected_failure(const char* function, DWORD* status);
 
 // ---- last error (thread-local) -----------------------------------------
@@ -55,6 +56,7 @@ unsigned resolve_codepage(unsigned cp);
 // The iconv name of a (resolved) code page, nullptr for one we do not know.
 const char* iconv_name(unsigned cp);
 bool codepage_known(unsigned cp);
+std::vector<unsigned> known_codepages();  // in increasing order
 
 // Wide text to a code page. A character the page cannot hold becomes its
 // default character "?" (U+FFFD for UTF-8) and sets *lossy.

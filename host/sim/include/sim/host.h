@@ -47,9 +47,35 @@ std::map<std::string, int> live_counts();
 
 // ---- failure injection -----------------------------------------------
 // A test or trail makes a named toolkit or Windows function answer a status.
+// Status 0 means "not injected": it ends an earlier injection.
 void inject(const std::string& function, int status);
 void clear_injection(const std::string& function);
 bool injected(const char* function, int* status);
+
+// The functions that can be made to fail. Each check names its function
+// through SIM_INJECTABLE("Name"), which adds the name when the host library
+// is loaded: the set is known before anything runs, and it is the set the
+// checks look at, so a trail or command line that names another is refused.
+bool injectable(const std::string& function);
+std::vector<std::string> injectable_functions();  // sorted
+const char* add_injectable(const char* function);  // answers function
+template <size_t N>
+struct InjectableName {
+    char text[N];
+    consteval InjectableName(const char (&name)[N]) {
+        for (size_t i = 0; i < N; ++i) text[i] = name[i];
+    }
+};
+template <InjectableName Name>
+inline const char* const injectable_name = add_injectable(Name.text);
+#define SIM_INJECTABLE(name) (::sim::injectable_name<name>)
+// A toolkit function (SIM_INJECT) can also be made to answer 0 without doing
+// its work ("fail F done"): a host that says it did what it did not.
+void inject_done(const std::string& function);
+bool answers_done(const std::string& function);  // a toolkit function: it can
+const char* add_toolkit_injectable(const char* function);
+template <InjectableName Name>
+inline const char* const toolkit_injectable_name = add_toolkit_injectable(Name.text);
 
 // ---- user input ------------------------------------------------------
 // The user's answers come from one queue (the trail). A waiting host call
@@ -145,9 +171,9 @@ int current_mode();
 }  // namespace sim
 
 // Toolkit adapters start with this: an injected status answers at once.
-#define SIM_INJECT(name)                                   \
-    do {                                                   \
-        int sim_injected_status_;                          \
-        if (sim::injected(name, &sim_injected_status_))    \
-            return (ProError)sim_injected_status_;         \
+#define SIM_INJECT(name)                                                             \
+    do {                                                                             \
+        int sim_injected_status_;                                                    \
+        if (sim::injected(::sim::toolkit_injectable_name<name>, &sim_injected_status_)) \
+            return (ProError)sim_injected_status_;                                   \
     } while (0)

@@ -33,6 +33,13 @@ struct HostOptions {
     int toolkit_level = 509;                 // 503: a host of the older release
 };
 
+// The first fault of options no host starts with, named as the command line
+// gives them ("--codepage 99999: ..."); empty when there is none.
+std::string options_fault(const HostOptions& options);
+// A status to inject: a whole number of 32 bits, written as a signed or an
+// unsigned value (an HRESULT or a Windows error code may be written either way).
+bool parse_injected_status(const std::string& text, int* status);
+
 // Plays a whole session: start the host, load the plug-ins, play the lines,
 // unload. Answers the exit status; on a trail error writes "file:line: reason"
 // to `err` and answers 2.
