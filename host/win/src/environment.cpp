@@ -45,7 +45,7 @@ extern "C" {
 
 DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size) {
     DWORD status;
-    if (winsim::injected_failure("GetEnvironmentVariableW", &status)) {
+    if (winsim::injected_failure(SIM_INJECTABLE("GetEnvironmentVariableW"), &status)) {
         winsim::set_last_error(status);
         return 0;
     }
@@ -66,7 +66,7 @@ DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size) {
 
 BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value) {
     DWORD status;
-    if (winsim::injected_failure("SetEnvironmentVariableW", &status)) {
+    if (winsim::injected_failure(SIM_INJECTABLE("SetEnvironmentVariableW"), &status)) {
         winsim::set_last_error(status);
         return FALSE;
     }
