@@ -43,6 +43,17 @@ CString OptionText(const char* dialog, const char* menu) {
     return CString(names.names[0]);
 }
 
+// The first selected item's name as wide text, whole on every code page (the
+// narrow name loses "整数" and "实数" alike on a Western system). A host
+// without the wide call answers the narrow name as before.
+CString OptionWideText(const char* dialog, const char* menu) {
+    LabelArray names;
+    if (ProUIOptionmenuSelectedWnamesGet(dialog, menu, &names.count, &names.labels) != PRO_TK_NO_ERROR)
+        return OptionText(dialog, menu);
+    if (names.count < 1 || names.labels == NULL || names.labels[0] == NULL) return CString();
+    return CString(names.labels[0]);
+}
+
 // A wide text as the toolkit converts it to narrow characters.
 std::vector<char> NarrowText(const CString& text) {
     std::vector<char> narrow(static_cast<size_t>(text.GetLength()) * 4 + 1, 0);
@@ -95,7 +106,7 @@ BOOL RealRead(const CString& text, double& value) {
 BOOL ParamValueRead(CString& name, ProParamvalue& value) {
     name = InputText(kDialog, "ParaName");
     CString text = InputText(kDialog, "ParaValue");
-    CString type = OptionText(kDialog, "PtypeOption");
+    CString type = OptionWideText(kDialog, "PtypeOption");
     std::memset(&value, 0, sizeof value);
     if (type == L"整数") {
         value.type = PRO_PARAM_INTEGER;

@@ -100,6 +100,62 @@ TEST_P(Params, ValueTypesAreReadAsTheirTypeAsks) {
     }
 }
 
+// On a Western system (code page 1252) the four type names have no narrow
+// form ("整数" and "实数" both come over as "??"): each is still told apart,
+// and Add and Update write the value as its type asks.
+TEST_P(Params, EachTypeIsToldApartOnAWesternSystem) {
+    struct Case {
+        std::string type, text, expected;
+    };
+    const std::vector<Case> cases = {
+        {"整数", "12", "integer 12"},
+        {"实数", "2.5", "real 2.500000"},
+        {"字符串", "abc", "string \"abc\""},
+        {"是/否", "YES", "boolean true"},
+    };
+    for (const Case& c : cases) {
+        for (const char* button : {"Add", "Update"}) {
+            SCOPED_TRACE(c.type + " " + button);
+            Host h(GetParam());
+            h.options.codepage = 1252;
+            h.write("work/a.asm.1", Asm({"p.prt"}));
+            // Update finds a string to change; Add makes the parameter.
+            h.write("work/p.prt.1", Part(std::string(button) == "Update" ? Param("VAL", "string", "\"old\"") : ""));
+            Session r = h.play("click OK\nopen a.asm\npress BwParams\nradio TypeRadio Part\nset ParaName VAL\n"
+                               "option-menu PtypeOption \"" + c.type + "\"\nset ParaValue \"" + c.text + "\"\nclick " +
+                               button + "\nclose\nshow params P.PRT\n");
+            ASSERT_EQ(r.status, 0) << r.text();
+            EXPECT_EQ(ValueOf(r, "P.PRT", "VAL"), c.expected) << r.text();
+            EXPECT_TRUE(r.starting("box ").empty()) << r.text();
+            EXPECT_TRUE(r.has("model tree refreshed A.ASM")) << r.text();
+            EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+        }
+    }
+}
+
+// A host without the wide selection (answering -11 or -1) is read through
+// the narrow name, which is whole on the Chinese system.
+TEST_P(Params, AHostWithoutTheWideSelectionIsReadThroughTheNarrowName) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"整数", "integer 12"}, {"实数", "real 12.000000"}, {"字符串", "string \"12\""}, {"是/否", "boolean false"}};
+    for (const char* status : {"-11", "-1"}) {
+        for (const auto& [type, expected] : cases) {
+            SCOPED_TRACE(type + " " + status);
+            Host h(GetParam());
+            h.write("work/a.asm.1", Asm({"p.prt"}));
+            h.write("work/p.prt.1", Part(Param("VAL", "string", "\"old\"")));
+            std::string value = type == "是/否" ? "NO" : "12";
+            Session r = h.play("click OK\nopen a.asm\nfail ProUIOptionmenuSelectedWnamesGet " + std::string(status) +
+                               "\npress BwParams\nradio TypeRadio Part\nset ParaName VAL\noption-menu PtypeOption \"" +
+                               type + "\"\nset ParaValue " + value + "\nclick Update\nclose\nshow params P.PRT\n");
+            ASSERT_EQ(r.status, 0) << r.text();
+            EXPECT_EQ(ValueOf(r, "P.PRT", "VAL"), expected) << r.text();
+            EXPECT_TRUE(r.starting("box ").empty()) << r.text();
+            EXPECT_TRUE(r.starting("leak").empty()) << r.text();
+        }
+    }
+}
+
 TEST_P(Params, RefusedValuesWriteNothing) {
     struct Case {
         std::string type, name, text, box;

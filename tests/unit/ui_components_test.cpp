@@ -278,6 +278,33 @@ TEST_F(ComponentTest, OptionMenuItemsCrossInTheAnsiCodePage) {
     EXPECT_EQ(ProUIOptionmenuValueGet(D, "Items", &n, &names), PRO_TK_GENERAL_ERROR);  // a list, not a menu
 }
 
+// The wide selection is whole where the narrow one is not: on code page 1252
+// both Chinese items come over as "??", as wide text each keeps its name.
+TEST_F(ComponentTest, OptionMenuSelectionAsWideTextIsWholeOnEveryCodePage) {
+    sim::settings().thread_acp = 1252;
+    EXPECT_EQ(menu_value("PtypeOption"), std::vector<std::string>{"??"});
+    int n = 0;
+    wchar_t** names = nullptr;
+    EXPECT_EQ(ProUIOptionmenuSelectedWnamesGet(D, "PtypeOption", &n, &names), PRO_TK_NO_ERROR);
+    EXPECT_EQ(take_labels(n, names), std::vector<std::wstring>{L"整数"});  // the first item by default
+    sim::settings().thread_acp = 936;
+    std::string shishu = "\xCA\xB5\xCA\xFD";  // GBK
+    char* p = shishu.data();
+    EXPECT_EQ(ProUIOptionmenuValueSet(D, "PtypeOption", 1, &p), PRO_TK_NO_ERROR);
+    sim::settings().thread_acp = 1252;
+    EXPECT_EQ(menu_value("PtypeOption"), std::vector<std::string>{"??"});
+    EXPECT_EQ(ProUIOptionmenuSelectedWnamesGet(D, "PtypeOption", &n, &names), PRO_TK_NO_ERROR);
+    EXPECT_EQ(take_labels(n, names), std::vector<std::wstring>{L"实数"});
+    EXPECT_EQ(ProUIOptionmenuSelectedWnamesGet(D, "LevelOption", &n, &names), PRO_TK_NO_ERROR);
+    EXPECT_EQ(take_labels(n, names), std::vector<std::wstring>{L"0"});
+
+    EXPECT_EQ(ProUIOptionmenuSelectedWnamesGet(D, "PtypeOption", nullptr, &names), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(ProUIOptionmenuSelectedWnamesGet(D, "PtypeOption", &n, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(ProUIOptionmenuSelectedWnamesGet(D, "Items", &n, &names), PRO_TK_GENERAL_ERROR);  // a list, not a menu
+    EXPECT_EQ(ProUIOptionmenuSelectedWnamesGet(D, "Nope", &n, &names), PRO_TK_GENERAL_ERROR);
+    EXPECT_EQ(ProUIOptionmenuSelectedWnamesGet("NoDialog", "PtypeOption", &n, &names), PRO_TK_GENERAL_ERROR);
+}
+
 TEST_F(ComponentTest, CheckButtonsTextAreasAndLists) {
     ProBoolean state = PRO_B_FALSE;
     EXPECT_EQ(ProUICheckbuttonGetState(D, "ExportCheck", &state), PRO_TK_NO_ERROR);

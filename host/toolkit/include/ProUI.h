@@ -34,6 +34,8 @@ PRO_TK_API ProError ProUIInputpanelFocusinActionSet(const char* dialog, const ch
 
 /* Option menus */
 PRO_TK_API ProError ProUIOptionmenuValueGet(const char* dialog, const char* component, int* count, char*** names);
+/* The selected item names as wide text, whole on every code page (ProWstringarrayFree). */
+PRO_TK_API ProError ProUIOptionmenuSelectedWnamesGet(const char* dialog, const char* component, int* count, wchar_t*** names);
 PRO_TK_API ProError ProUIOptionmenuValueSet(const char* dialog, const char* component, int count, char** names);
 PRO_TK_API ProError ProUIOptionmenuNamesGet(const char* dialog, const char* component, int* count, char*** names);
 PRO_TK_API ProError ProUIOptionmenuNamesSet(const char* dialog, const char* component, int count, char** names);

@@ -6,6 +6,7 @@
 
 #include "sim/dialogs.h"
 #include "sim/host.h"
+#include "sim/toolkit_alloc.h"
 #include "ui_internal.h"
 
 namespace {
@@ -56,6 +57,20 @@ ProError ProUIOptionmenuValueGet(const char* dialog, const char* name, int* coun
     settle(*c);
     *count = static_cast<int>(c->selected.size());
     *names = sim::ui::names_out(c->selected);
+    return PRO_TK_NO_ERROR;
+}
+
+// The same selection as wide text: whole on every code page.
+ProError ProUIOptionmenuSelectedWnamesGet(const char* dialog, const char* name, int* count, wchar_t*** names) {
+    SIM_INJECT("ProUIOptionmenuSelectedWnamesGet");
+    sim::Component* c = menu(dialog, name);
+    if (!c) return PRO_TK_GENERAL_ERROR;
+    if (!count || !names) return PRO_TK_BAD_INPUTS;
+    settle(*c);
+    std::vector<std::wstring> out;
+    for (auto& item : c->selected) out.push_back(sim::wide(item));
+    *count = static_cast<int>(out.size());
+    *names = out.empty() ? nullptr : sim::host_wstringarray(out);
     return PRO_TK_NO_ERROR;
 }
 
