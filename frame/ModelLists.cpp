@@ -88,6 +88,33 @@ std::wstring NameKey(const CString& name) {
     return std::wstring(ascii.GetString());
 }
 
+CString VersionCut(const CString& file) {
+    int dot = file.ReverseFind(L'.');
+    if (dot <= 0 || dot == file.GetLength() - 1) return file;
+    for (int i = dot + 1; i < file.GetLength(); ++i)
+        if (file[i] < L'0' || file[i] > L'9') return file;
+    return file.Left(dot);
+}
+
+bool ModelFileIn(const CString& folder, const CString& name, const wchar_t* extension) {
+    // The whole folder is searched: a pattern of the name would make the
+    // search's path longer than the folder's, which Windows may not take.
+    CString pattern = folder;
+    if (pattern.Right(1) != L"\\") pattern += L"\\";
+    pattern += L"*";
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    std::wstring key = NameKey(name + L"." + extension);
+    bool held = false;
+    do {
+        held = !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+               NameKey(VersionCut(CString(found.cFileName))) == key;
+    } while (!held && FindNextFileW(search, &found));
+    FindClose(search);
+    return held;
+}
+
 namespace {
 // Name without regard to letter case, and type; a model whose name
 // or type can't be read is only itself.

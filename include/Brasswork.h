@@ -125,6 +125,11 @@ struct FileList {
 // A model or file name as Windows and the host compare names, letter case
 // aside: the key of the sets and maps that keep a run's names apart.
 std::wstring NameKey(const CString& name);
+// "p2.drw.12" -> "p2.drw"; a name without a version stays.
+CString VersionCut(const CString& file);
+// A file (no folder) in the folder that Windows takes for NAME.ext or
+// NAME.ext.N, whatever the version and letter case.
+bool ModelFileIn(const CString& folder, const CString& name, const wchar_t* extension);
 // Adds the name to what a batch tool could not do, unless it is there.
 void MissedAdd(CStringArray& missed, const CString& name);
 // What a batch tool could not do, in the product box: "\tHEADER：\n", the

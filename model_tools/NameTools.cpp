@@ -96,33 +96,19 @@ BW_ACTION(BwMdlNameCopyAction) {
 
 namespace {
 
-// Is a file of the drawing's under that name there? Windows compares the
-// names as the host does, letter case aside.
-bool DrawingFileThere(const CString& path) { return PathTaken(path) || PathTaken(path + L".1"); }
-
 // Would the host refuse the drawing the new name? A drawing of that name in
-// session holds it, and so does any file of it in the folder the drawing's
-// files are in: the working directory's list gives every version, the
-// folder itself the first and the file without one.
+// session holds it, and so does any file of it, of any version, in the
+// folder the drawing's files are in or in the working directory.
 bool DrawingNameHeld(ProMdl drawing, const wchar_t* name) {
     ProMdl held = NULL;
     if (ModelInSession(name, PRO_DRAWING, &held) == PRO_TK_NO_ERROR) return true;
     ProPath folder = {0};
     int version = 0;
-    if (ModelSavedFileGet(drawing, folder, &version) == PRO_TK_NO_ERROR && folder[0]) {
-        CString dir(folder);
-        if (dir.Right(1) != L"\\") dir += L"\\";
-        if (DrawingFileThere(dir + name + L".drw")) return true;
-    }
-    std::wstring key = NameKey(name);
-    FileList list;
-    if (!list.List(L"*.drw")) return false;
-    for (int i = 0; i < list.count; ++i) {
-        ProMdlName file_name = {0};
-        if (FileNameParse(list.files[i], NULL, file_name, NULL) == PRO_TK_NO_ERROR && NameKey(file_name) == key)
-            return true;
-    }
-    return false;
+    if (ModelSavedFileGet(drawing, folder, &version) == PRO_TK_NO_ERROR && folder[0] &&
+        ModelFileIn(folder, name, L"drw"))
+        return true;
+    ProPath work = {0};
+    return ProDirectoryCurrentGet(work) == PRO_TK_NO_ERROR && work[0] && ModelFileIn(work, name, L"drw");
 }
 
 // The model's own same-name drawing, which follows its rename; NULL when

@@ -82,15 +82,6 @@ struct FolderEntries {
     std::unordered_map<std::wstring, std::vector<FolderEntry>> by_name;
 };
 
-// "p2.drw.12" -> "p2.drw"; a name without a version stays.
-CString VersionCut(const CString& file) {
-    int dot = file.ReverseFind(L'.');
-    if (dot <= 0 || dot == file.GetLength() - 1) return file;
-    for (int i = dot + 1; i < file.GetLength(); ++i)
-        if (file[i] < L'0' || file[i] > L'9') return file;
-    return file.Left(dot);
-}
-
 void FolderEntriesList(const CString& workdir, FolderEntries& entries) {
     entries.listed = TRUE;
     WIN32_FIND_DATAW found;

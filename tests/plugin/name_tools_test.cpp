@@ -302,23 +302,30 @@ TEST_P(QuickRename, TheDrawingNamesTheRenamedModel) {
 TEST_P(QuickRename, ANameTheDrawingCannotFollowIsRefusedFirst) {
     struct Case {
         const char* name;
-        const char* file;  // the other model's drawing, in the working directory
+        const char* dir;   // where the part and its drawing lie, below the working directory
+        const char* file;  // the other model's drawing
     };
     const Case cases[] = {
-        {"first version", "lever9.drw.1"},
-        {"other letter case", "LEVER9.DRW.1"},
-        {"a later version only", "lever9.drw.4"},
-        {"no version", "lever9.drw"},
+        {"first version", "", "lever9.drw.1"},
+        {"other letter case", "", "LEVER9.DRW.1"},
+        {"a later version only", "", "lever9.drw.4"},
+        {"no version", "", "lever9.drw"},
+        {"a later version only, in the drawing's own folder", "parts/", "parts/lever9.drw.3"},
+        {"in the working directory, the drawing elsewhere", "parts/", "lever9.drw.2"},
     };
     const std::string other = R"({"sheets": 1, "models": ["ARM.PRT"]})";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Host h(GetParam());
-        h.write("work/rod7.prt.1", "{}");
+        const std::string dir = std::string("work/") + c.dir;
+        h.write(dir + "rod7.prt.1", "{}");
         h.write("work/arm.prt.1", "{}");
-        h.write("work/rod7.drw.1", R"({"sheets": 1, "models": ["ROD7.PRT"]})");
+        h.write(dir + "rod7.drw.1", R"({"sheets": 1, "models": ["ROD7.PRT"]})");
         h.write(std::string("work/") + c.file, other);
-        Session r = h.play("click OK\nopen rod7.prt\npress BwMdlRename\npick .\ntype lever9\nquit\n");
+        // A drawing outside the working directory is found when it is open.
+        std::string open = *c.dir ? std::string("open ") + c.dir + "rod7.drw\n" : std::string();
+        Session r = h.play("click OK\n" + open + "open " + c.dir +
+                           "rod7.prt\npress BwMdlRename\npick .\ntype lever9\nquit\n");
         ASSERT_EQ(r.status, 0) << r.text();
         EXPECT_EQ(r.containing("名称已存在或输入非法").size(), 1u) << r.text();
         EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "prompt \"输入新名称：\" default \"ROD7\""), 2)
@@ -326,7 +333,7 @@ TEST_P(QuickRename, ANameTheDrawingCannotFollowIsRefusedFirst) {
         EXPECT_TRUE(r.containing(" renamed ").empty()) << r.text();
         EXPECT_TRUE(r.starting("file ").empty()) << r.text();
         EXPECT_EQ(h.read(std::string("work/") + c.file), other);
-        EXPECT_TRUE(h.exists("work/rod7.prt.1") && h.exists("work/rod7.drw.1"));
+        EXPECT_TRUE(h.exists(dir + "rod7.prt.1") && h.exists(dir + "rod7.drw.1"));
         NoLeak(r);
     }
 }
