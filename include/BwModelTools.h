@@ -22,6 +22,8 @@ CString NewModelName(const CString& base, bool assembly_counter, int n);
 // not be written, the plain box names it as not saved and not assembled, the
 // copy leaves the session (it never had a file) and false comes back.
 bool NewModelSaved(ProMdl model);
+// A new model saved but refused by the assembly: the plain box names it.
+void NewModelNotAssembledTell(ProMdl model);
 
 // What CsysConstrain did.
 enum CsysPlacement { CSYS_PLACED, CSYS_ASSEMBLY_MISSING, CSYS_MODEL_MISSING };

@@ -122,7 +122,12 @@ BW_ACTION(CloneCompAction) {
     if (!CloneCopyMake(&assembly, &copy)) return 0;
     ProMatrix identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     ProAsmcomp component = {};
-    ProAsmcompAssemble(assembly, copy, identity, &component);
+    // Saved but placed nowhere: the user is told, and there is nothing to
+    // constrain.
+    if (ProAsmcompAssemble(assembly, copy, identity, &component) != PRO_TK_NO_ERROR) {
+        NewModelNotAssembledTell(copy);
+        return 0;
+    }
     ProAsmcompConstrRedefUI(&component);
     return 0;
 }

@@ -134,7 +134,10 @@ void NewModelRun(const NewModelKind& kind) {
     ProAsmcomp component;
     std::memset(&component, 0, sizeof component);
     // Without a component there is nothing to constrain.
-    if (ProAsmcompAssemble(assembly, model, identity, &component) != PRO_TK_NO_ERROR) return;
+    if (ProAsmcompAssemble(assembly, model, identity, &component) != PRO_TK_NO_ERROR) {
+        NewModelNotAssembledTell(model);
+        return;
+    }
 
     CString setting = SettingValue(ConfigFilePath(L"BwConfig.ini"), kind.section, L"value");
     if (setting.CompareNoCase(L"0") == 0) return;
@@ -158,6 +161,11 @@ bool NewModelSaved(ProMdl model) {
     ProMdlErase(model);
     AfxMessageBox(MessageText);
     return false;
+}
+
+void NewModelNotAssembledTell(ProMdl model) {
+    MessageText.Format(L"新建模型“%s”已保存，但无法装配到组件中", ModelLabel(model).GetString());
+    AfxMessageBox(MessageText);
 }
 
 CString NewModelName(const CString& base, bool assembly_counter, int n) {

@@ -290,8 +290,12 @@ TEST_P(Clone, RefusedAssemblyOrMacroKeepsTheCopy) {
     struct Case {
         const char* command;
         const char* failing;
+        std::vector<std::string> boxes;
     };
-    const Case cases[] = {{"CloneComp", "ProAsmcompAssemble"}, {"CloneAndReplace", "ProMacroLoad"}};
+    // A copy the assembly refuses is named: it is on disk but placed nowhere.
+    const Case cases[] = {
+        {"CloneComp", "ProAsmcompAssemble", {"box plain \"新建模型“BOLT-2.PRT”已保存，但无法装配到组件中\""}},
+        {"CloneAndReplace", "ProMacroLoad", {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
         Host h(GetParam());
@@ -303,7 +307,7 @@ TEST_P(Clone, RefusedAssemblyOrMacroKeepsTheCopy) {
         EXPECT_TRUE(r.starting("component ").empty()) << r.text();
         EXPECT_TRUE(r.starting("placement ").empty()) << r.text();
         EXPECT_TRUE(r.starting("macro ").empty()) << r.text();
-        EXPECT_TRUE(r.starting("box ").empty()) << r.text();
+        EXPECT_EQ(r.starting("box "), c.boxes) << r.text();
         EXPECT_TRUE(r.has("  10 BOLT.PRT active visible shown")) << r.text();
         NoLeak(r);
     }
@@ -360,7 +364,8 @@ TEST_P(Clone, CloneIntoItsOwnSubAssemblyIsRefused) {
     EXPECT_EQ(r.starting("placement "),
               std::vector<std::string>{"placement of component 11 PIN-1.PRT of TOP.ASM opened"})
         << r.text();
-    EXPECT_TRUE(r.starting("box ").empty()) << r.text();
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box plain \"新建模型“FRAME-1.ASM”已保存，但无法装配到组件中\""})
+        << r.text();
     EXPECT_TRUE(r.has("model tree refreshed TOP.ASM")) << r.text();
     const std::vector<std::string> before = {"tree TOP.ASM", "  10 FRAME.ASM active visible shown",
                                              "    5 SUB.ASM active visible shown",

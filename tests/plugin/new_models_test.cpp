@@ -382,6 +382,22 @@ TEST_P(NewModels, UnsavedNewModelIsNamedNotAssembled) {
     }
 }
 
+// A new model the assembly refuses is saved but placed nowhere: a plain box
+// names it.
+TEST_P(NewModels, ANewModelTheAssemblyRefusesIsNamed) {
+    Host h(GetParam());
+    Models(h);
+    Setting(h, "PrtAssembly", "1");
+    Session r = h.play(std::string("click OK\n") + kOptions +
+                       "open pump_00.asm\nfail ProAsmcompAssemble -1\npress NewPart\nshow tree\n");
+    ASSERT_EQ(r.status, 0) << r.text();
+    EXPECT_TRUE(r.has("file written pump-1.prt.1")) << r.text();
+    EXPECT_EQ(r.starting("box "), std::vector<std::string>{"box plain \"新建模型“PUMP-1.PRT”已保存，但无法装配到组件中\""})
+        << r.text();
+    EXPECT_TRUE(r.containing("assembled into").empty()) << r.text();
+    EXPECT_TRUE(r.starting("constraints of ").empty()) << r.text();
+    NoLeak(r);
+}
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, NewModels, ::testing::ValuesIn(bwtest::deliverables()));
 
