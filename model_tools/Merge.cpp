@@ -14,7 +14,6 @@
 #include <ProWindows.h>
 
 #include <cwchar>
-#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -108,13 +107,6 @@ struct ComponentLine {
 std::wstring LineKey(const std::wstring& line) {
     size_t colon = line.find(L':');
     return colon == std::wstring::npos ? std::wstring() : line.substr(0, colon);
-}
-
-bool SameNoCase(const std::wstring& a, const std::wstring& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::towupper(a[i]) != std::towupper(b[i])) return false;
-    return true;
 }
 
 ComponentLine LineParse(const std::wstring& text) {
@@ -245,9 +237,10 @@ BW_ACTION(BwMergeToAction) {
     std::vector<ComponentLine> lines = ComponentLinesTake();
 
     ProMdl receiver = active;
+    const std::wstring active_key = NameKey(key);
     for (size_t match = 0; match < lines.size(); ++match) {
         std::wstring line_key = LineKey(lines[match].text);
-        if (line_key.empty() || !SameNoCase(line_key, (const wchar_t*)key)) continue;
+        if (line_key.empty() || NameKey(CString(line_key.c_str())) != active_key) continue;
         int depth = lines[match].depth;
         // Deeper than a component path can hold: the active part itself receives.
         if (depth < 0 || depth + 1 >= PRO_MAX_ASSEM_LEVEL) break;
